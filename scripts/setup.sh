@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Fitonex needs to build, run and test.
+# Idempotent: when everything is there it installs nothing.
+#   scripts/setup.sh            build, run and test with the embedded engine
+#   scripts/setup.sh --server   also the Firebird server, for the TCP tests
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
+    libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
+    libssl-dev libgtest-dev libbenchmark-dev
+    xvfb xauth
+)
+if [ "${1:-}" = "--server" ]; then
+    packages+=(firebird3.0-server)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { echo "setup: run as root or install sudo" >&2; exit 1; }
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q || { echo "setup: apt-get update failed" >&2; exit 1; }
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" \
+    || { echo "setup: installing packages failed" >&2; exit 1; }
