@@ -126,3 +126,22 @@ TEST(Schema, TextRoundTripsAsUtf8)
     EXPECT_EQ(r.value(0).toString(), name);
     EXPECT_EQ(r.value(1).toString(), name + QStringLiteral("\r\nseconda riga"));
 }
+
+TEST(Schema, ConnectsThroughTheConfiguredEngine)
+{
+    // The second test stage must really talk to the server over TCP, and the
+    // first must really be embedded; a silent fallback would hide either.
+    TestDatabases dbs;
+    ASSERT_TRUE(dbs.isValid()) << dbs.error().toStdString();
+    QSqlDatabase kb = dbs.open(dbs.knowledgePath());
+    ASSERT_TRUE(kb.isOpen()) << kb.lastError().text().toStdString();
+    QSqlQuery q(kb);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                                      "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")));
+    ASSERT_TRUE(q.next());
+    const QString protocol = q.value(0).toString().trimmed();
+    if (TestDatabases::serverPrefix().isEmpty())
+        EXPECT_TRUE(protocol.isEmpty()) << protocol.toStdString();
+    else
+        EXPECT_TRUE(protocol.startsWith(QLatin1String("TCP"))) << protocol.toStdString();
+}
