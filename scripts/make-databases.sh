@@ -21,7 +21,7 @@ esac
 dir=$1
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-db_src=$(cd "$here/../db" && pwd)
+db_src=$(cd "${FITONEX_DB_SOURCE:-$here/../db}" && pwd)
 langs=(ITA ENG FRA SPA OLA)
 owner=${FITONEX_DB_USER:-SYSDBA}
 
