@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-struct StartupState;
+class TDmFitox;
 class QLabel;
 
 // The program's main window: a multiple-document frame.
@@ -11,8 +11,9 @@ class TFmMain : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TFmMain(const StartupState &state, QWidget *parent = nullptr);
+    explicit TFmMain(TDmFitox &dm, QWidget *parent = nullptr);
 
 private:
+    TDmFitox &m_dm;
     QLabel *m_statusDatabases = nullptr;
 };

@@ -1,9 +1,10 @@
 #include "FmMain.h"
-#include "Startup.h"
 
 #include "Configuration.h"
+#include "DmFitox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 int main(int argc, char *argv[])
@@ -12,17 +13,19 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Fitonex"));
     QApplication::setApplicationVersion(QStringLiteral(FITONEX_VERSION));
 
-    const QString iniPath = Config::iniPath();
-    if (const QString problem = Startup::checkIniFile(iniPath); !problem.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Fitonex"), problem);
+    // Without its settings file the program would look for its databases in
+    // folders named "Error": say what is missing instead.
+    const QFileInfo ini(Config::iniPath());
+    if (!ini.isFile() || !ini.isReadable()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Fitonex"),
+                              QStringLiteral("Impossibile leggere il file di configurazione %1.\n"
+                                             "Avviare il programma dalla cartella dello studio.")
+                                  .arg(ini.absoluteFilePath()));
         return 1;
     }
 
-    StartupState state = Startup::openDatabases(iniPath);
-    for (const QString &failure : std::as_const(state.failures))
-        QMessageBox::information(nullptr, QStringLiteral("Fitonex"), failure);
-
-    TFmMain window(state);
+    TDmFitox dm;
+    TFmMain window(dm);
     window.show();
     return app.exec();
 }

@@ -1,0 +1,792 @@
+#include "DmFitox.h"
+
+#include "Configuration.h"
+#include "DmForPrinter.h"
+#include "EditStatements.h"
+#include "catalogue/Catalogue.h"
+#include "db/DbError.h"
+#include "ui/MessageService.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSqlError>
+#include <QTemporaryFile>
+
+namespace {
+
+// The drive letters tried for the prescription database, in this order.
+constexpr char kDriveLetters[] = "CDEFGHIKJLMNOPQRSTU";
+
+// Mounted volumes: the root first, then every other mount point of a real
+// device in mount-point order (a USB stick with a moved database among them).
+QStringList mountedVolumes()
+{
+    QStringList out;
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (mounts.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : mounts.readAll().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() < 2 || !f.at(0).startsWith("/dev/"))
+                continue;
+            QString point = QString::fromLocal8Bit(f.at(1));
+            point.replace(QLatin1String("\\040"), QLatin1String(" "));
+            if (point != QLatin1String("/") && !out.contains(point))
+                out << point;
+        }
+    }
+    out.sort();
+    out.prepend(QStringLiteral("/"));
+    return out;
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor()
+        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_active;
+};
+
+Dataset *makeDataset(const QString &name, Transaction *tx, const QStringList &sql, QObject *parent)
+{
+    auto *d = new Dataset(name, tx, parent);
+    if (!sql.isEmpty())
+        d->setSql(sql);
+    return d;
+}
+
+void setTable(Dataset *d, const QString &table, const QStringList &columns, const QString &key)
+{
+    const EditStatements s = EditStatements::forTable(table, columns, key);
+    d->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
+}
+
+void labels(Presentation &p, std::initializer_list<std::pair<const char *, const char *>> list,
+            bool grid = true)
+{
+    for (const auto &[c, t] : list)
+        (grid ? p.gridLabels : p.displayLabels).insert(QLatin1String(c), QString::fromUtf8(t));
+}
+
+void widths(Presentation &p, std::initializer_list<std::pair<const char *, int>> list)
+{
+    for (const auto &[c, w] : list)
+        p.displayWidths.insert(QLatin1String(c), w);
+}
+
+void hide(Presentation &p, std::initializer_list<const char *> list)
+{
+    for (const char *c : list)
+        p.hidden.insert(QLatin1String(c));
+}
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *c : list)
+        out << QLatin1String(c);
+    return out;
+}
+
+} // namespace
+
+TDmFitox::TDmFitox(QObject *parent)
+    : TDmFitox(Environment(), parent)
+{}
+
+TDmFitox::TDmFitox(Environment environment, QObject *parent)
+    : QObject(parent)
+    , m_env(std::move(environment))
+{
+    setObjectName(QStringLiteral("DmFitox"));
+    if (m_env.iniPath.isEmpty())
+        m_env.iniPath = Config::iniPath();
+    if (!m_env.fileExists)
+        m_env.fileExists = [](const QString &path) { return QFileInfo::exists(path); };
+    if (!m_env.volumes)
+        m_env.volumes = mountedVolumes;
+#ifdef Q_OS_WIN
+    m_env.windowsDrives = true;
+#endif
+    DataModuleCreate();
+}
+
+TDmFitox::~TDmFitox()
+{
+    closeConnections();
+    m_printer.reset();
+    QSqlDatabase::removeDatabase(m_kbName);
+    QSqlDatabase::removeDatabase(m_ricName);
+}
+
+QString TDmFitox::uniqueName(const QString &base) const
+{
+    // Several data modules may live in one process (tests); connection
+    // names must not collide.
+    static QAtomicInt counter;
+    return base + QLatin1Char('#') + QString::number(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString TDmFitox::translated(const QString &italian, int entry) const
+{
+    return Catalogue::traduci(Lingua, italian, entry);
+}
+
+QString TDmFitox::nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path);
+#else
+    QString out = path;
+    out.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (out.contains(QLatin1String("//")))
+        out.replace(QLatin1String("//"), QLatin1String("/"));
+    return out;
+#endif
+}
+
+QSqlDatabase TDmFitox::IB_DbFitox() const
+{
+    return QSqlDatabase::database(m_kbName, false);
+}
+
+QSqlDatabase TDmFitox::IB_Ricettario() const
+{
+    return QSqlDatabase::database(m_ricName, false);
+}
+
+// --- start-up
+
+void TDmFitox::readConfiguration()
+{
+    const IniFile ini(m_env.iniPath);
+    const auto cut = [](const QString &s) { return s.left(150); };
+    DirPrg = Config::withSeparator(Config::DirPrg.read(ini));
+    DirData = Config::withSeparator(Config::DirData.read(ini));
+    RagSocDitta = cut(Config::RagSocDitta.read(ini));
+    RagSocDott = cut(Config::RagSocDott.read(ini));
+    BsSkMemo = ini.readSectionValues(QLatin1String(Config::BsSkMemoSection));
+    DirReport = Config::withSeparator(Config::DirReport.read(ini));
+    DirStampe = Config::withSeparator(Config::DirStampe.read(ini));
+    NomeLogo = cut(Config::NomeLogo.read(ini));
+    Server = Config::Server.read(ini);
+    FileGdb = Config::FileGdb.read(ini);
+    FileGdbRic = Config::FileGdbRic.read(ini);
+    Sfondo = cut(Config::Sfondo.read(ini));
+    Skin = cut(Config::Skin.read(ini));
+    DirSfondi = Config::withSeparator(Config::DirSfondi.read(ini));
+    Lingua = Config::ChekLNG.readInt(ini);
+    m_dbUser = Config::DbUser.read(ini);
+    m_dbPassword = Config::DbPassword.read(ini);
+}
+
+void TDmFitox::showStartupFailure(const QString &text, const QString &reason)
+{
+    m_startupMessages << text;
+    MessageService::instance().plain(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason);
+}
+
+bool TDmFitox::connect(const QString &connectionName, const QString &connection, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(connection);
+    db.setUserName(m_dbUser);
+    db.setPassword(m_dbPassword);
+    if (db.open())
+        return true;
+    const QSqlError e = db.lastError();
+    if (error)
+        *error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return false;
+}
+
+void TDmFitox::DataModuleCreate()
+{
+    m_kbName = uniqueName(QStringLiteral("IB_DbFitox"));
+    m_ricName = uniqueName(QStringLiteral("IB_Ricettario"));
+    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_kbName);
+    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_ricName);
+    IBTransaction = new Transaction(m_kbName, this);
+    IBTransaction1 = new Transaction(m_ricName, this);
+    createQueries();
+    createCaches();
+
+    readConfiguration();
+    const QString failFisso = translated(QStringLiteral("Errore Apertura Database Fisso"), 233);
+    const QString failRicette = translated(QStringLiteral("Errore Apertura Database Ricette"), 234);
+    const QString failStampeRic = translated(QStringLiteral("Errore Apertura Database Stampe Ric"),
+                                             235);
+    const QString failStampeFix = translated(QStringLiteral("Errore Apertura Database Stampe Fix"),
+                                             236);
+    {
+        const WaitCursor wait;
+        DriveRicette = CercaDriveRicette();
+        if (DriveRicette.isEmpty())
+            DirDataRic.clear();
+        else if (m_env.windowsDrives)
+            DirDataRic = DriveRicette + QLatin1Char(':') + DirData;
+        else
+            DirDataRic = DriveRicette + DirData;
+
+        m_knowledgeConnection = Server + nativePath(DirData + FileGdb);
+        m_prescriptionConnection = Server + nativePath(DirDataRic + FileGdbRic);
+
+        QString reason;
+        if (!connect(m_kbName, m_knowledgeConnection, &reason))
+            showStartupFailure(failFisso, reason);
+
+        bool found = false;
+        try {
+            found = m_env.fileExists(nativePath(DirDataRic + FileGdbRic));
+        } catch (...) {
+            found = false;
+        }
+        if (found) {
+            if (!connect(m_ricName, m_prescriptionConnection, &reason))
+                showStartupFailure(failRicette, reason);
+            if (!m_printer)
+                m_printer = std::make_unique<TDmForPrinter>(m_dbUser, m_dbPassword);
+            if (!m_printer->connectFisso(m_knowledgeConnection, &reason))
+                showStartupFailure(failStampeFix, reason);
+            if (!m_printer->connectRicette(m_prescriptionConnection, &reason))
+                showStartupFailure(failStampeRic, reason);
+        }
+    }
+
+    // The caches need the knowledge base; without it they stay empty and
+    // every lookup answers with empty descriptions.
+    if (IB_DbFitox().isOpen()) {
+        try {
+            CQ_GrpFarm->LoadValues();
+            CQ_Malattie->LoadValues();
+            CQ_Patologie->LoadValues();
+        } catch (const DbError &e) {
+            showStartupFailure(failFisso, e.message());
+        }
+    }
+    if (IB_Ricettario().isOpen()) {
+        try {
+            CaricaProvince();
+        } catch (const DbError &e) {
+            showStartupFailure(failRicette, e.message());
+        }
+    }
+}
+
+QString TDmFitox::CercaDriveRicette() const
+{
+    QStringList candidates;
+    if (m_env.windowsDrives) {
+        for (const char *c = kDriveLetters; *c; ++c)
+            candidates << QString(QLatin1Char(*c));
+    } else {
+        candidates = m_env.volumes();
+    }
+    for (const QString &drive : std::as_const(candidates)) {
+        const QString path = m_env.windowsDrives ? drive + QLatin1Char(':') + DirData + FileGdbRic
+                                                 : drive + DirData + FileGdbRic;
+        try {
+            if (m_env.fileExists(nativePath(path)))
+                return drive;
+        } catch (...) {
+            // a drive that cannot be tested is a miss
+        }
+    }
+    return QString();
+}
+
+// --- queries
+
+void TDmFitox::createQueries()
+{
+    Transaction *kb = IBTransaction;
+    Transaction *ric = IBTransaction1;
+
+    IB_GrpFarm = makeDataset(QStringLiteral("IB_GrpFarm"), kb,
+                             {QStringLiteral("SELECT *"), QStringLiteral("FROM GRPFARM")}, this);
+    setTable(IB_GrpFarm, QStringLiteral("GRPFARM"), names({"COD_GRP", "DESCGRP"}),
+             QStringLiteral("COD_GRP"));
+    {
+        Presentation &p = IB_GrpFarm->presentation();
+        labels(p, {{"COD_GRP", "Cod."}, {"DESCGRP", "Descrizione"}});
+        widths(p, {{"DESCGRP", 500}});
+        p.setStandardOrdering(names({"COD_GRP", "DESCGRP"}), 1);
+    }
+
+    IB_Farmaci = makeDataset(QStringLiteral("IB_Farmaci"), kb,
+                             {QStringLiteral("SELECT *"), QStringLiteral("FROM FARMACI")}, this);
+    setTable(IB_Farmaci, QStringLiteral("FARMACI"),
+             names({"IDFARMACO", "DESCRIZIONE", "IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE",
+                    "COMPOSIZIONE", "OSSERVAZIONI", "CODICE", "PREZZO", "PSICHE"}),
+             QStringLiteral("IDFARMACO"));
+    {
+        Presentation &p = IB_Farmaci->presentation();
+        labels(p, {{"IDFARMACO", "Id"}, {"DESCRIZIONE", "Descrizione"}, {"IDGRPFARMACO", "IdGrp"},
+                   {"POSOLOGIA", "Posologia"}, {"INDICAZIONE", "indicazione"},
+                   {"COMPOSIZIONE", "Composizione"}, {"OSSERVAZIONI", "Osservazioni"},
+                   {"CODICE", "Codice"}, {"PREZZO", "Prezzo"}, {"PSICHE", "Psiche"}});
+        widths(p, {{"POSOLOGIA", 137}, {"DESCRIZIONE", 600}, {"IDFARMACO", 30}});
+        hide(p, {"IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE", "COMPOSIZIONE", "OSSERVAZIONI",
+                 "PSICHE"});
+        p.setStandardOrdering(names({"IDFARMACO", "DESCRIZIONE", "IDGRPFARMACO", "CODICE",
+                                     "PREZZO"}),
+                              2);
+        p.fieldsIndex = names({"IDFARMACO", "CODICE", "DESCRIZIONE", "IDGRPFARMACO", "POSOLOGIA",
+                               "INDICAZIONE", "COMPOSIZIONE", "OSSERVAZIONI", "PSICHE", "PREZZO"});
+        p.upperCase.insert(QStringLiteral("CODICE"));
+        p.displayFormats.insert(QStringLiteral("PREZZO"), QStringLiteral("#,##0.00"));
+    }
+
+    IB_Malattie = makeDataset(QStringLiteral("IB_Malattie"), kb,
+                              {QStringLiteral("SELECT *"), QStringLiteral("FROM MALATTIE")}, this);
+    setTable(IB_Malattie, QStringLiteral("MALATTIE"), names({"COD_MAL", "DESCMAL"}),
+             QStringLiteral("COD_MAL"));
+    {
+        Presentation &p = IB_Malattie->presentation();
+        labels(p, {{"COD_MAL", "Cod."}, {"DESCMAL", "Descrizione"}});
+        widths(p, {{"DESCMAL", 500}});
+        p.setStandardOrdering(names({"COD_MAL", "DESCMAL"}), 0);
+    }
+
+    IB_Patologie = makeDataset(QStringLiteral("IB_Patologie"), kb,
+                               {QStringLiteral("SELECT *"), QStringLiteral("FROM PATOLOGIE")},
+                               this);
+    setTable(IB_Patologie, QStringLiteral("PATOLOGIE"),
+             names({"IDPATOLOGIA", "DESCRIZIONE", "IDMALATTIA"}), QStringLiteral("IDPATOLOGIA"));
+    {
+        Presentation &p = IB_Patologie->presentation();
+        labels(p, {{"IDPATOLOGIA", "Id"}, {"DESCRIZIONE", "Descrizione"}, {"IDMALATTIA", "Id_Mal"}});
+        widths(p, {{"DESCRIZIONE", 450}, {"IDMALATTIA", 60}, {"IDPATOLOGIA", 50}});
+        hide(p, {"IDMALATTIA", "IDPATOLOGIA"});
+        p.setStandardOrdering(names({"IDPATOLOGIA", "DESCRIZIONE", "IDMALATTIA"}), 2);
+    }
+
+    IB_VistaPatFar = makeDataset(QStringLiteral("IB_VistaPatFar"), kb,
+                                 {QStringLiteral("select a.*, b.* from tb_patfar a"),
+                                  QStringLiteral("left join farmaci b on a.cod_far = b.idfarmaco"),
+                                  QStringLiteral("where cod_pat = :CodPat")},
+                                 this);
+    IB_VistaPatFar->setParamDefault(QStringLiteral("CodPat"), 0);
+    setTable(IB_VistaPatFar, QStringLiteral("TB_PATFAR"), names({"ID_PATFAR", "COD_PAT", "COD_FAR"}),
+             QStringLiteral("ID_PATFAR"));
+    {
+        Presentation &p = IB_VistaPatFar->presentation();
+        hide(p, {"IDFARMACO", "IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE", "COMPOSIZIONE",
+                 "OSSERVAZIONI", "PSICHE", "CODICE", "PREZZO"});
+        const std::pair<const char *, const char *> items[] = {
+            {"ID_PATFAR", "TB_PATFAR.ID_PATFAR"},   {"COD_PAT", "TB_PATFAR.COD_PAT"},
+            {"COD_FAR", "TB_PATFAR.COD_FAR"},       {"IDFARMACO", "FARMACI.IDFARMACO"},
+            {"DESCRIZIONE", "FARMACI.DESCRIZIONE"}, {"IDGRPFARMACO", "FARMACI.IDGRPFARMACO"},
+            {"CODICE", "FARMACI.CODICE"},           {"PREZZO", "FARMACI.PREZZO"},
+        };
+        for (const auto &[column, expression] : items) {
+            const QString e = QLatin1String(expression);
+            p.orderingItems.append({QLatin1String(column), e, e + QLatin1String(" DESC")});
+            p.orderingLinks.insert(QLatin1String(column), int(p.orderingItems.size()));
+            p.searchingLinks.insert(QLatin1String(column), QLatin1String(column));
+        }
+    }
+
+    IB_Prescr = makeDataset(QStringLiteral("IB_Prescr"), kb,
+                            {QStringLiteral("SELECT *"), QStringLiteral("FROM PRESCRIZ")}, this);
+    setTable(IB_Prescr, QStringLiteral("PRESCRIZ"), names({"COD_PRESC", "DES_PRESC"}),
+             QStringLiteral("COD_PRESC"));
+    {
+        Presentation &p = IB_Prescr->presentation();
+        labels(p, {{"COD_PRESC", "Cod."}, {"DES_PRESC", "Prescrizione"}});
+        widths(p, {{"COD_PRESC", 50}, {"DES_PRESC", 800}});
+        p.setStandardOrdering(names({"COD_PRESC", "DES_PRESC"}), 2);
+    }
+
+    IB_PatPres = makeDataset(QStringLiteral("IB_PatPres"), kb,
+                             {QStringLiteral("SELECT *"), QStringLiteral("FROM PATPRES")}, this);
+    setTable(IB_PatPres, QStringLiteral("PATPRES"), names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
+             QStringLiteral("ID_PP"));
+    IB_PatPres->presentation().setStandardOrdering(names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
+                                                   0);
+
+    IB_VistaPrescriz = makeDataset(
+        QStringLiteral("IB_VistaPrescriz"), kb,
+        {QStringLiteral("SELECT A.*, B.*, C.* FROM PATPRES A"),
+         QStringLiteral("LEFT JOIN PATOLOGIE B ON A.COD_PAT = B.IDPATOLOGIA"),
+         QStringLiteral("LEFT JOIN PRESCRIZ C ON A.COD_PRE = C.COD_PRESC"),
+         QStringLiteral("WHERE COD_PAT = :CodPatol"), QStringLiteral("order by a.cod_ord")},
+        this);
+    IB_VistaPrescriz->setReadOnly(true);
+
+    IB_QryGen = makeDataset(QStringLiteral("IB_QryGen"), kb, {}, this);
+    IB_Cursor = makeDataset(QStringLiteral("IB_Cursor"), kb, {}, this);
+    IB_Cursor->setReadOnly(true);
+
+    IB_Anag = makeDataset(QStringLiteral("IB_Anag"), ric,
+                          {QStringLiteral("SELECT *"), QStringLiteral("FROM ANAG")}, this);
+    const QStringList anagColumns = names({"CODANAG", "COGNOME", "NOME", "INDIRIZZO", "CAP",
+                                           "LOCALITA", "PROVINCIA", "TELEFONO", "CELLULARE", "FAX",
+                                           "E_MAIL", "DATANASC", "NOTE", "COMPL", "PARTICOLARE",
+                                           "CODFISC", "TERAPISTA", "COMECONO"});
+    setTable(IB_Anag, QStringLiteral("ANAG"), anagColumns, QStringLiteral("CODANAG"));
+    {
+        Presentation &p = IB_Anag->presentation();
+        labels(p, {{"CODANAG", "Cod."}, {"COGNOME", "Cognome"}, {"NOME", "Nome"},
+                   {"INDIRIZZO", "Indirizzo"}, {"CAP", "CAP"}, {"LOCALITA", "Località"},
+                   {"PROVINCIA", "Prov"}, {"TELEFONO", "Tel."}, {"CELLULARE", "Cell."},
+                   {"E_MAIL", "Email"}, {"DATANASC", "Data Nasc."}, {"NOTE", "note"}});
+        widths(p, {{"CODANAG", 1}});
+        hide(p, {"FAX", "COMPL", "PARTICOLARE", "CODFISC", "TERAPISTA", "COMECONO"});
+        p.setStandardOrdering(names({"CODANAG", "COGNOME", "NOME", "INDIRIZZO", "CAP", "LOCALITA",
+                                     "PROVINCIA", "TELEFONO", "CELLULARE", "E_MAIL", "DATANASC"}),
+                              2);
+    }
+
+    IB_Anamnesi = makeDataset(QStringLiteral("IB_Anamnesi"), ric,
+                              {QStringLiteral("SELECT *"), QStringLiteral("FROM ANAMNESI")}, this);
+    setTable(IB_Anamnesi, QStringLiteral("ANAMNESI"),
+             names({"IDTERAPIA", "IDPAZIENTE", "PATOLOGIA", "TERAPIA", "ALTRO", "DATATERAPIA",
+                    "NR_TERAPIA"}),
+             QStringLiteral("IDTERAPIA"));
+    {
+        Presentation &p = IB_Anamnesi->presentation();
+        labels(p, {{"IDTERAPIA", "Id"}, {"IDPAZIENTE", "Paz."}, {"PATOLOGIA", "Patologia"},
+                   {"TERAPIA", "Terapia"}, {"ALTRO", "Altro"}, {"DATATERAPIA", "Data Terap."},
+                   {"NR_TERAPIA", "Nr.Ter."}});
+        widths(p, {{"IDTERAPIA", 35}, {"IDPAZIENTE", 45}, {"TERAPIA", 600}, {"PATOLOGIA", 200},
+                   {"ALTRO", 600}, {"DATATERAPIA", 90}, {"NR_TERAPIA", 60}});
+        hide(p, {"IDTERAPIA", "IDPAZIENTE", "NR_TERAPIA"});
+        p.setStandardOrdering(names({"IDTERAPIA", "IDPAZIENTE", "PATOLOGIA", "DATATERAPIA",
+                                     "NR_TERAPIA"}),
+                              0);
+    }
+
+    IB_Utenti = makeDataset(QStringLiteral("IB_Utenti"), ric,
+                            {QStringLiteral("SELECT *"), QStringLiteral("FROM UTENTI")}, this);
+    {
+        // Every column but the policy text, which the program never writes.
+        const EditStatements s = EditStatements::forTable(
+            QStringLiteral("UTENTI"),
+            names({"COD_UTE", "RAG_SOC", "TIPO_UTE", "PASSW", "INDIR", "CITTA", "PROV", "CAP", "TEL",
+                   "CELL", "E_MAIL", "ATTIVO"}),
+            QStringLiteral("COD_UTE"));
+        IB_Utenti->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
+        IB_Utenti->setKeyFields({QStringLiteral("COD_UTE")});
+        Presentation &p = IB_Utenti->presentation();
+        labels(p, {{"COD_UTE", "Cod."}, {"RAG_SOC", "Ragione Sociale"}, {"TIPO_UTE", "Tipo U."}});
+        labels(p, {{"ATTIVO", "Attivo"}, {"STRPOLICY", "Encripted Policy"}}, false);
+        widths(p, {{"COD_UTE", 50}, {"RAG_SOC", 200}});
+        hide(p, {"PASSW", "INDIR", "CITTA", "PROV", "CAP", "TEL", "CELL", "E_MAIL"});
+        p.shown.insert(QStringLiteral("TIPO_UTE"));
+        p.setStandardOrdering(names({"COD_UTE", "RAG_SOC", "TIPO_UTE", "ATTIVO"}), 2);
+        p.booleans.insert(QStringLiteral("ATTIVO"), {1, 0});
+    }
+
+    IB_Comuni = makeDataset(QStringLiteral("IB_Comuni"), ric,
+                            {QStringLiteral("SELECT *"), QStringLiteral("FROM COMUNI")}, this);
+    setTable(IB_Comuni, QStringLiteral("COMUNI"),
+             names({"ID_COM", "COD_COM", "DES_COM", "PROV", "CODFISC", "CODISTCOM"}),
+             QStringLiteral("ID_COM"));
+    {
+        Presentation &p = IB_Comuni->presentation();
+        labels(p, {{"CODFISC", "Cod. Fisc."}, {"CODISTCOM", "Istat"}});
+        labels(p, {{"ID_COM", "Cod."}, {"COD_COM", "CAP"}, {"DES_COM", "Comune"}, {"PROV", "Prov."}},
+               false);
+        p.setStandardOrdering(names({"ID_COM", "COD_COM", "DES_COM", "PROV", "CODFISC",
+                                     "CODISTCOM"}),
+                              3);
+    }
+
+    IB_Prov = makeDataset(QStringLiteral("IB_Prov"), ric,
+                          {QStringLiteral("SELECT *"), QStringLiteral("FROM PROVINCE")}, this);
+    setTable(IB_Prov, QStringLiteral("PROVINCE"), names({"COD_PROV", "DES_PROV"}),
+             QStringLiteral("COD_PROV"));
+    {
+        Presentation &p = IB_Prov->presentation();
+        labels(p, {{"COD_PROV", "Sigla"}, {"DES_PROV", "Provincia"}});
+        p.setStandardOrdering(names({"COD_PROV", "DES_PROV"}), 2);
+        p.centered.insert(QStringLiteral("COD_PROV"));
+    }
+
+    IB_VistaComu = makeDataset(QStringLiteral("IB_VistaComu"), ric,
+                               {QStringLiteral("SELECT *"), QStringLiteral("FROM V_PROVCOMU")}, this);
+    {
+        // Rows of the view are addressed by the engine's row identifier.
+        const QStringList cols = names({"COD_PROV", "DES_PROV", "COD_COM", "DES_COM", "PROV",
+                                        "CODFISC", "CODISTCOM"});
+        EditStatements s = EditStatements::forTable(QStringLiteral("V_PROVCOMU"), cols,
+                                                    QStringLiteral("DB_KEY"));
+        QStringList sets;
+        for (const QString &c : cols)
+            sets << QStringLiteral("   ") + c + QStringLiteral(" = :") + c;
+        s.updateSql = QStringLiteral("UPDATE V_PROVCOMU SET\n") + sets.join(QStringLiteral(",\n"))
+                      + QStringLiteral("\nWHERE\n   RDB$DB_KEY = :DB_KEY");
+        s.deleteSql = QStringLiteral("DELETE FROM V_PROVCOMU\nWHERE\n   RDB$DB_KEY = :DB_KEY");
+        IB_VistaComu->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
+        IB_VistaComu->setKeyFields({QStringLiteral("DB_KEY")});
+        Presentation &p = IB_VistaComu->presentation();
+        labels(p, {{"COD_PROV", "Prov"}, {"DES_PROV", "Provincia"}, {"COD_COM", "CAP"},
+                   {"DES_COM", "Comune"}, {"CODFISC", "Cod. Fisc."}});
+        widths(p, {{"DES_COM", 230}});
+        hide(p, {"PROV", "CODISTCOM", "DB_KEY"});
+        p.setStandardOrdering(cols, 4);
+    }
+
+    IB_QryGen1 = makeDataset(QStringLiteral("IB_QryGen1"), ric, {}, this);
+    IB_Cursor1 = makeDataset(QStringLiteral("IB_Cursor1"), ric, {}, this);
+    IB_Cursor1->setReadOnly(true);
+
+    // Insert hooks: the next key is the highest one plus one, read in the
+    // shared transaction so rows already posted in it count.
+    const struct
+    {
+        Dataset *query;
+        Dataset *cursor;
+        const char *sql;
+        bool patient;
+    } hooks[] = {
+        {IB_GrpFarm, IB_Cursor, "Select max(COD_GRP) MaxCodTb from GRPFARM", false},
+        {IB_Malattie, IB_Cursor, "Select max(COD_MAL) MaxCodTb from MALATTIE", false},
+        {IB_Farmaci, IB_Cursor, "Select max(IDFARMACO) MaxCodTb from FARMACI", false},
+        {IB_Patologie, IB_Cursor, "Select max(IDPATOLOGIA) MaxCodTb from PATOLOGIE", false},
+        {IB_VistaPatFar, IB_Cursor, "Select max(ID_PATFAR) MaxCodTb from TB_PATFAR", false},
+        {IB_Prescr, IB_Cursor, "Select max(COD_PRESC) MaxCodTb from PRESCRIZ", false},
+        {IB_PatPres, IB_Cursor, "Select max(ID_PP) MaxCodTb from PATPRES", false},
+        {IB_Anag, IB_Cursor1, "Select max(CODANAG) MaxCodCli from ANAG", true},
+        {IB_Anamnesi, IB_Cursor1, "Select max(IDTERAPIA) MaxCodTb from ANAMNESI", false},
+    };
+    for (const auto &h : hooks) {
+        Dataset *cursor = h.cursor;
+        const QString sql = QLatin1String(h.sql);
+        int *result = h.patient ? &MaxCodCli : &MaxCodTb;
+        h.query->setBeforeInsert([this, cursor, sql, result] { runInsertHook(cursor, sql, result); });
+    }
+}
+
+void TDmFitox::runInsertHook(Dataset *cursor, const QString &sql, int *result)
+{
+    *result = 0;
+    cursor->close();
+    cursor->setSql(sql);
+    cursor->open();
+    *result = cursor->isEmpty() ? 0 : cursor->value(0).toInt();
+}
+
+void TDmFitox::createCaches()
+{
+    const auto make = [this](const char *name, Dataset *d, const char *key, const char *value) {
+        auto *c = new TCacheQuery(this);
+        c->setObjectName(QLatin1String(name));
+        c->setDataSet(d);
+        c->setKeyFields(QLatin1String(key));
+        c->setValueFields({QLatin1String(value)});
+        return c;
+    };
+    CQ_GrpFarm = make("CQ_GrpFarm", IB_GrpFarm, "COD_GRP", "DESCGRP");
+    CQ_Malattie = make("CQ_Malattie", IB_Malattie, "COD_MAL", "DESCMAL");
+    CQ_Patologie = make("CQ_Patologie", IB_Patologie, "IDPATOLOGIA", "DESCRIZIONE");
+    CQ_Prov = make("CQ_Prov", IB_Prov, "COD_PROV", "DES_PROV");
+}
+
+// --- routines
+
+void TDmFitox::CercaCliente(const QString &code)
+{
+    const QString failure = translated(QStringLiteral("Errore ricerca Anagrafica Clienti"), 237);
+    IB_Anag->close();
+    IB_Anag->setSql(QStringLiteral("select * from ANAG where CODANAG = :Codice"));
+    IB_Anag->setParam(QStringLiteral("Codice"), code);
+    try {
+        IB_Anag->prepare();
+        IB_Anag->open();
+    } catch (const DbError &) {
+        IB_Anag->close();
+        MessageService::instance().plain(failure);
+    }
+}
+
+bool TDmFitox::EsisteUtente(const QString &code)
+{
+    if (code.isEmpty())
+        return false;
+    IB_Utenti->close();
+    // The code travels as a parameter, never inside the statement.
+    IB_Utenti->setSql(QStringLiteral("Select * From Utenti where cod_ute = :CodUte"));
+    IB_Utenti->setParam(QStringLiteral("CodUte"), code);
+    IB_Utenti->open();
+    return !IB_Utenti->isEmpty();
+}
+
+bool TDmFitox::CopiaFile(const QString &source, const QString &destination, int overwrite) const
+{
+    const QString from = nativePath(source);
+    const QString to = nativePath(destination);
+    if (!QFileInfo(from).isFile())
+        return false;
+    if (overwrite != 1 && QFileInfo::exists(to))
+        return false;
+    // Copy beside the destination, then rename over it: a copy that fails
+    // half way leaves the old file as it was.
+    QTemporaryFile temp(QFileInfo(to).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
+    if (!temp.open())
+        return false;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    char buffer[1 << 16];
+    qint64 n = 0;
+    while ((n = in.read(buffer, sizeof buffer)) > 0) {
+        if (temp.write(buffer, n) != n)
+            return false;
+    }
+    if (n < 0 || !temp.flush())
+        return false;
+    temp.setPermissions(QFile::permissions(from));
+    temp.close();
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return false;
+    if (!temp.rename(to))
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+void TDmFitox::CercaFarmaco(const QString &code)
+{
+    const QString warning = translated(QStringLiteral("Attenzione: Farmaco non trovato!! "), 238);
+    IB_Farmaci->close();
+    IB_Farmaci->setSql(QStringLiteral("Select * from FARMACI WHERE IDFARMACO = :CodFarm"));
+    IB_Farmaci->setParam(QStringLiteral("CodFarm"), code);
+    IB_Farmaci->open();
+    if (IB_Farmaci->isEmpty())
+        MessageService::instance().show(warning + code, MessageService::Kind::Warning,
+                                        MessageService::Buttons::Ok);
+}
+
+void TDmFitox::CercaPatologia(const QString &code)
+{
+    const QString warning = translated(QStringLiteral("Attenzione: Patologia non trovata!! "), 239);
+    IB_Patologie->close();
+    IB_Patologie->setSql(QStringLiteral("Select * from PATOLOGIE WHERE IDPATOLOGIA = :CodPat"));
+    IB_Patologie->setParam(QStringLiteral("CodPat"), code);
+    IB_Patologie->open();
+    if (IB_Patologie->isEmpty())
+        MessageService::instance().show(warning + code, MessageService::Kind::Warning,
+                                        MessageService::Buttons::Ok);
+}
+
+bool TDmFitox::EsisteAnagrafica(const QString &surname, const QString &name)
+{
+    IB_QryGen1->close();
+    IB_QryGen1->setSql(QStringLiteral("SELECT * FROM ANAG WHERE COGNOME = :Cogn and NOME = :Nome"));
+    IB_QryGen1->setParam(QStringLiteral("Cogn"), surname);
+    IB_QryGen1->setParam(QStringLiteral("Nome"), name);
+    IB_QryGen1->open();
+    const bool found = !IB_QryGen1->isEmpty();
+    IB_QryGen1->close();
+    return found;
+}
+
+int TDmFitox::NuovoNrTerapia()
+{
+    IB_Cursor1->close();
+    IB_Cursor1->setSql(QStringLiteral("Select max(NR_TERAPIA) MaxTer from ANAMNESI"));
+    IB_Cursor1->open();
+    return (IB_Cursor1->isEmpty() ? 0 : IB_Cursor1->value(0).toInt()) + 1;
+}
+
+QString TDmFitox::NomeModelloLingua(const QString &templateName) const
+{
+    if (Lingua <= 0)
+        return templateName;
+    const int dot = int(templateName.indexOf(QLatin1Char('.')));
+    if (dot < 0)
+        return templateName;
+    return templateName.left(dot) + QLatin1Char('_') + Catalogue::tag(Lingua)
+           + QLatin1String(".rtf");
+}
+
+QStringList TDmFitox::DescrGruppo(const QString &code) const
+{
+    return CQ_GrpFarm->GetValues(code);
+}
+
+QStringList TDmFitox::DescrMalattia(const QString &code) const
+{
+    return CQ_Malattie->GetValues(code);
+}
+
+QStringList TDmFitox::DescrPatologia(const QString &code) const
+{
+    return CQ_Patologie->GetValues(code);
+}
+
+QStringList TDmFitox::DescrProvincia(const QString &code) const
+{
+    return CQ_Prov->GetValues(code);
+}
+
+void TDmFitox::RicaricaCache()
+{
+    for (TCacheQuery *c : {CQ_GrpFarm, CQ_Malattie, CQ_Patologie}) {
+        c->ClearValues();
+        c->LoadValues();
+    }
+}
+
+void TDmFitox::CaricaProvince()
+{
+    CQ_Prov->ClearValues();
+    CQ_Prov->LoadValues();
+}
+
+// --- connections
+
+void TDmFitox::closeConnections()
+{
+    // No query may stay alive on a connection whose file is to be replaced.
+    for (QObject *child : children()) {
+        if (auto *d = qobject_cast<Dataset *>(child))
+            d->close();
+    }
+    if (m_printer)
+        m_printer->closeConnections();
+    IBTransaction->reset();
+    IBTransaction1->reset();
+    IB_DbFitox().close();
+    IB_Ricettario().close();
+}
+
+QStringList TDmFitox::openConnections()
+{
+    QStringList failures;
+    QString reason;
+    if (!connect(m_kbName, m_knowledgeConnection, &reason))
+        failures << translated(QStringLiteral("Errore Apertura Database Fisso"), 233)
+                        + QLatin1Char('\n') + reason;
+    if (m_printer) {
+        if (!connect(m_ricName, m_prescriptionConnection, &reason))
+            failures << translated(QStringLiteral("Errore Apertura Database Ricette"), 234)
+                            + QLatin1Char('\n') + reason;
+        if (!m_printer->connectFisso(m_knowledgeConnection, &reason))
+            failures << translated(QStringLiteral("Errore Apertura Database Stampe Fix"), 236)
+                            + QLatin1Char('\n') + reason;
+        if (!m_printer->connectRicette(m_prescriptionConnection, &reason))
+            failures << translated(QStringLiteral("Errore Apertura Database Stampe Ric"), 235)
+                            + QLatin1Char('\n') + reason;
+    }
+    return failures;
+}

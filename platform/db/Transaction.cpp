@@ -1,0 +1,103 @@
+#include "Transaction.h"
+
+#include "Dataset.h"
+#include "DbError.h"
+
+#include <QSqlError>
+
+namespace {
+
+QString engineText(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+} // namespace
+
+Transaction::Transaction(QString connectionName, QObject *parent)
+    : QObject(parent)
+    , m_connectionName(std::move(connectionName))
+{}
+
+QSqlDatabase Transaction::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Transaction::startTransaction()
+{
+    if (m_active)
+        throw DbError(QStringLiteral("A transaction is already active"));
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("The database is not open (%1)").arg(m_connectionName));
+    if (!db.transaction())
+        throw DbError(engineText(db.lastError()));
+    m_active = true;
+    emit started();
+}
+
+void Transaction::startIfNone()
+{
+    if (!m_active)
+        startTransaction();
+}
+
+void Transaction::commit()
+{
+    const auto datasets = m_datasets;
+    for (const QPointer<Dataset> &d : datasets) {
+        if (d && d->isEditing())
+            d->post();
+    }
+    if (!m_active)
+        return;
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw DbError(engineText(db.lastError()));
+    m_active = false;
+    for (const QPointer<Dataset> &d : datasets) {
+        if (d)
+            d->transactionEnded(true);
+    }
+    emit committed();
+}
+
+void Transaction::rollback()
+{
+    const auto datasets = m_datasets;
+    for (const QPointer<Dataset> &d : datasets) {
+        if (d && d->isEditing())
+            d->cancel();
+    }
+    if (!m_active)
+        return;
+    QSqlDatabase db = database();
+    const bool ok = db.rollback();
+    m_active = false;
+    for (const QPointer<Dataset> &d : datasets) {
+        if (d)
+            d->transactionEnded(false);
+    }
+    emit rolledBack();
+    if (!ok)
+        throw DbError(engineText(db.lastError()));
+}
+
+void Transaction::reset()
+{
+    m_active = false;
+}
+
+void Transaction::attach(Dataset *dataset)
+{
+    m_datasets.removeAll(QPointer<Dataset>());
+    if (!m_datasets.contains(dataset))
+        m_datasets.append(dataset);
+}
+
+void Transaction::detach(Dataset *dataset)
+{
+    m_datasets.removeAll(dataset);
+    m_datasets.removeAll(QPointer<Dataset>());
+}

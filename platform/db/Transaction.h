@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSqlDatabase>
+
+class Dataset;
+
+// The one shared transaction of a connection. Windows start it when none is
+// active and commit right after their change; datasets that post a row start
+// it themselves, so the row stays pending until the commit.
+class Transaction : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Transaction(QString connectionName, QObject *parent = nullptr);
+
+    QString connectionName() const { return m_connectionName; }
+    QSqlDatabase database() const;
+
+    bool inTransaction() const { return m_active; }
+    // Starts a transaction; DbError when one is active or the engine refuses.
+    void startTransaction();
+    // Starts one unless one is active.
+    void startIfNone();
+    // Posts every dataset of this transaction that is editing or inserting,
+    // then commits. Without an active transaction it posts (which starts
+    // one) and commits that. DbError when posting or committing fails; a
+    // failed commit leaves the transaction active so the caller can roll back.
+    void commit();
+    // Cancels open edits and undoes what was posted since the start.
+    void rollback();
+
+    // Forgets the transaction without touching the engine, for a connection
+    // that was closed under it.
+    void reset();
+
+    void attach(Dataset *dataset);
+    void detach(Dataset *dataset);
+
+signals:
+    void started();
+    void committed();
+    void rolledBack();
+
+private:
+    QString m_connectionName;
+    bool m_active = false;
+    QList<QPointer<Dataset>> m_datasets;
+};
