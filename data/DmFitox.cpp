@@ -390,11 +390,13 @@ void TDmFitox::createQueries()
         Presentation &p = IB_VistaPatFar->presentation();
         hide(p, {"IDFARMACO", "IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE", "COMPOSIZIONE",
                  "OSSERVAZIONI", "PSICHE", "CODICE", "PREZZO"});
+        // Qualified by the statement's own aliases: once a table has an alias
+        // the engine no longer accepts its name as a qualifier.
         const std::pair<const char *, const char *> items[] = {
-            {"ID_PATFAR", "TB_PATFAR.ID_PATFAR"},   {"COD_PAT", "TB_PATFAR.COD_PAT"},
-            {"COD_FAR", "TB_PATFAR.COD_FAR"},       {"IDFARMACO", "FARMACI.IDFARMACO"},
-            {"DESCRIZIONE", "FARMACI.DESCRIZIONE"}, {"IDGRPFARMACO", "FARMACI.IDGRPFARMACO"},
-            {"CODICE", "FARMACI.CODICE"},           {"PREZZO", "FARMACI.PREZZO"},
+            {"ID_PATFAR", "A.ID_PATFAR"},     {"COD_PAT", "A.COD_PAT"},
+            {"COD_FAR", "A.COD_FAR"},         {"IDFARMACO", "B.IDFARMACO"},
+            {"DESCRIZIONE", "B.DESCRIZIONE"}, {"IDGRPFARMACO", "B.IDGRPFARMACO"},
+            {"CODICE", "B.CODICE"},           {"PREZZO", "B.PREZZO"},
         };
         for (const auto &[column, expression] : items) {
             const QString e = QLatin1String(expression);
