@@ -99,7 +99,7 @@ void TCacheQuery::LoadValues()
         const QString key = textOf(dataSet.value(row, keyColumn));
         m_rows.append(values);
         // The first row of a key wins; later ones are counted but never found.
-        if (!key.isNull())
+        if (!m_index.contains(key))
             m_index.insert(key, int(m_rows.size()) - 1);
     }
 }
