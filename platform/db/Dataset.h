@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Presentation.h"
+#include "Transaction.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -11,7 +12,6 @@
 
 #include <functional>
 
-class Transaction;
 class QSqlDatabase;
 
 // A query of the data module: statement text with named parameters, every

@@ -1,6 +1,9 @@
 #include "TestDatabases.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
@@ -12,7 +15,7 @@ namespace {
 
 struct Template
 {
-    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
     QString error;
 };
 
@@ -22,6 +25,28 @@ void openUp(const QString &path, bool isDir)
                                       : QFileDevice::Permissions(0x6666));
 }
 
+// A fingerprint of everything the databases are made from, so a template
+// made by one test program serves the others until the SQL changes.
+QString sourceFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QString root = TestDatabases::sourceDir();
+    QStringList files{root + QStringLiteral("/scripts/make-databases.sh")};
+    QDirIterator it(root + QStringLiteral("/db"), {QStringLiteral("*.sql")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &f : std::as_const(files)) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly)) {
+            hash.addData(f.toUtf8());
+            hash.addData(file.readAll());
+        }
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
 const Template &templateFor(TestDatabases::Kind kind)
 {
     static std::map<TestDatabases::Kind, Template> made;
@@ -29,16 +54,33 @@ const Template &templateFor(TestDatabases::Kind kind)
     if (it != made.end())
         return it->second;
     Template t;
-    t.dir = std::make_unique<QTemporaryDir>();
-    QProcess p;
-    QStringList args;
-    if (kind == TestDatabases::Kind::Demo)
-        args << QStringLiteral("--demo");
-    args << t.dir->path();
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(TestDatabases::sourceDir() + QStringLiteral("/scripts/make-databases.sh"), args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        t.error = QStringLiteral("make-databases failed: ") + QString::fromLocal8Bit(p.readAll());
+    const QString name = QStringLiteral("fitonex-testdb-%1-%2")
+                             .arg(sourceFingerprint(),
+                                  kind == TestDatabases::Kind::Demo ? QStringLiteral("demo")
+                                                                    : QStringLiteral("empty"));
+    t.path = QDir(QDir::tempPath()).filePath(name);
+    if (!QFileInfo::exists(t.path + QStringLiteral("/.complete"))) {
+        // Made in a scratch folder and renamed into place, so test programs
+        // running side by side never see half a template.
+        QTemporaryDir scratch(QDir(QDir::tempPath()).filePath(name + QStringLiteral("-XXXXXX")));
+        QProcess p;
+        QStringList args;
+        if (kind == TestDatabases::Kind::Demo)
+            args << QStringLiteral("--demo");
+        args << scratch.path() + QStringLiteral("/db");
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(TestDatabases::sourceDir() + QStringLiteral("/scripts/make-databases.sh"), args);
+        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit
+            || p.exitCode() != 0) {
+            t.error = QStringLiteral("make-databases failed: ") + QString::fromLocal8Bit(p.readAll());
+        } else {
+            QFile(scratch.path() + QStringLiteral("/db/.complete")).open(QIODevice::WriteOnly);
+            // Losing the race to another program is fine: its copy is the same.
+            QDir().rename(scratch.path() + QStringLiteral("/db"), t.path);
+        }
+        if (t.error.isEmpty() && !QFileInfo::exists(t.path + QStringLiteral("/.complete")))
+            t.error = QStringLiteral("cannot place the template at ") + t.path;
+    }
     return made.emplace(kind, std::move(t)).first->second;
 }
 
@@ -54,7 +96,7 @@ TestDatabases::TestDatabases(Kind kind)
     const bool server = !serverPrefix().isEmpty();
     if (server)
         openUp(m_dir.path(), true);
-    const QDir from(t.dir->path());
+    const QDir from(t.path);
     for (const QString &name : from.entryList({QStringLiteral("*.gdb")}, QDir::Files)) {
         const QString to = m_dir.filePath(name);
         if (!QFile::copy(from.filePath(name), to)) {

@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 
 // A fresh pair of databases in a temporary folder, made by the project's own
-// make-databases script from db/. The script runs once per test program and
-// kind; each fixture copies that pair, so tests never see each other's rows.
+// make-databases script from db/. The script runs once per kind for as long
+// as the SQL under db/ stays the same (the result is kept in the temporary
+// folder, named after a fingerprint of the sources); each fixture copies that
+// pair, so tests never see each other's rows.
 //
 // With FITONEX_TEST_SERVER set (for example "localhost:") the connections go
 // through that Firebird server instead of the embedded engine, and the files
