@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -445,20 +446,18 @@ QVariant Dataset::convert(int column, const QVariant &value) const
     if (isIntegerType(type)) {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool() ? 1 : 0;
-        if (isText) {
-            if (text.isEmpty())
-                return QVariant();
-            bool ok = false;
-            const qlonglong v = text.toLongLong(&ok);
-            if (!ok)
-                throw refuse();
-            return type == QMetaType::LongLong ? QVariant(v) : QVariant(int(v));
-        }
+        if (isText && text.isEmpty())
+            return QVariant();
         bool ok = false;
-        const qlonglong v = value.toLongLong(&ok);
+        const qlonglong v = isText ? text.toLongLong(&ok) : value.toLongLong(&ok);
         if (!ok)
             throw refuse();
-        return type == QMetaType::LongLong ? QVariant(v) : QVariant(int(v));
+        if (type == QMetaType::LongLong)
+            return QVariant(v);
+        // A 32-bit column would keep only the low bits of a larger number.
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            throw refuse();
+        return QVariant(int(v));
     }
     if (type == QMetaType::Double) {
         double v = 0;
@@ -466,15 +465,23 @@ QVariant Dataset::convert(int column, const QVariant &value) const
         if (isText) {
             if (text.isEmpty())
                 return QVariant();
-            v = QLocale::c().toDouble(text, &ok);
+            // "12,50" and "12.50" are both twelve and a half; a separator of
+            // thousands is never guessed ("1,250" is 1.25, not 1250).
+            QString t = text;
+            if (t.contains(u',') && !t.contains(u'.'))
+                t.replace(u',', u'.');
+            QLocale c = QLocale::c();
+            c.setNumberOptions(QLocale::RejectGroupSeparator);
+            v = c.toDouble(t, &ok);
             if (!ok)
                 v = QLocale::system().toDouble(text, &ok);
         } else {
             v = value.toDouble(&ok);
         }
-        if (!ok)
-            throw refuse();
         const int scale = m_scales.value(column);
+        // NUMERIC is a scaled 64-bit integer: anything beyond would wrap.
+        if (!ok || !std::isfinite(v) || std::fabs(v) * std::pow(10.0, scale) >= 9.2e18)
+            throw refuse();
         return scale > 0 ? roundTo(v, scale) : v;
     }
     if (type == QMetaType::QDate) {

@@ -86,6 +86,15 @@ void Transaction::rollback()
 
 void Transaction::reset()
 {
+    // The driver cannot detach a connection while a transaction is open on
+    // it: end it on the engine first, or the closed connection would keep
+    // the old file attached.
+    if (m_active) {
+        try {
+            rollback();
+        } catch (const DbError &) {
+        }
+    }
     m_active = false;
 }
 

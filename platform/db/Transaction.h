@@ -33,8 +33,8 @@ public:
     // Cancels open edits and undoes what was posted since the start.
     void rollback();
 
-    // Forgets the transaction without touching the engine, for a connection
-    // that was closed under it.
+    // Ends the transaction before its connection is closed: what was posted
+    // and not committed is rolled back.
     void reset();
 
     void attach(Dataset *dataset);
