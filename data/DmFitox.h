@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CacheQuery.h"
+#include "SharedState.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
 
@@ -56,6 +57,8 @@ public:
     int PazienteScelto = 0;
     int MaxCodTb = 0;
     int MaxCodCli = 0;
+    // PatologiaCorrente, FarmacoCorrente, NonRicaricare
+    SharedState Condivisi;
 
     // --- connections
     QSqlDatabase IB_DbFitox() const;
