@@ -1,10 +1,48 @@
 #include "FmMain.h"
 
+#include "AboutBox.h"
+#include "Calcolatrice.h"
+#include "Configuration.h"
+#include "Documentazione.h"
 #include "DmFitox.h"
+#include "FmInsPassw.h"
+#include "FmSelLingua.h"
+#include "RollUpPanel.h"
+#include "SplashForm.h"
+#include "catalogue/Catalogue.h"
+#include "ini/IniFile.h"
+#include "ui/DesktopService.h"
+#include "ui/MessageService.h"
+#include "ui/SkinLoader.h"
+#include "ui/WindowRegistry.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// Document windows that live inside the frame; the patient window is a
+// frame of its own.
+bool isMdiChild(const QString &componentName)
+{
+    return componentName == QLatin1String("FmFarmaci")
+           || componentName == QLatin1String("FmPatologie");
+}
+
+} // namespace
 
 TFmMain::TFmMain(TDmFitox &dm, QWidget *parent)
     : QMainWindow(parent)
@@ -12,23 +50,438 @@ TFmMain::TFmMain(TDmFitox &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("FmMain"));
     setWindowTitle(QStringLiteral("Fitonex"));
-    auto *mdi = new QMdiArea(this);
-    mdi->setObjectName(QStringLiteral("MdiArea"));
-    mdi->setBackground(QColor(0xB8, 0xCC, 0xA4));
-    setCentralWidget(mdi);
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->setBackground(QColor(0xB8, 0xCC, 0xA4));
+    setCentralWidget(m_mdi);
 
-    auto *practice = new QLabel(m_dm.RagSocDitta, this);
-    practice->setObjectName(QStringLiteral("LbStudio"));
-    statusBar()->addWidget(practice, 1);
+    buildMenus();
+    buildButtonPanel();
 
-    const auto mark = [](bool open) {
-        return open ? QStringLiteral("aperto") : QStringLiteral("chiuso");
-    };
-    m_statusDatabases = new QLabel(QStringLiteral("Archivio farmaci: %1 · Archivio ricette: %2")
-                                       .arg(mark(m_dm.IB_DbFitox().isOpen()),
-                                            mark(m_dm.IB_Ricettario().isOpen())),
-                                   this);
-    m_statusDatabases->setObjectName(QStringLiteral("LbDatabases"));
-    statusBar()->addPermanentWidget(m_statusDatabases);
+    m_stat1 = new QLabel(this);
+    m_stat1->setObjectName(QStringLiteral("StatPanel1"));
+    m_stat1->setFixedWidth(175);
+    m_stat2 = new QLabel(this);
+    m_stat2->setObjectName(QStringLiteral("StatPanel2"));
+    m_stat2->setFixedWidth(182);
+    m_stat3 = new QLabel(this);
+    m_stat3->setObjectName(QStringLiteral("StatPanel3"));
+    m_stat3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusBar()->addWidget(m_stat1);
+    statusBar()->addWidget(m_stat2);
+    statusBar()->addWidget(m_stat3, 1);
+    m_imgSfondo = new QLabel(m_mdi);
+    m_imgSfondo->setObjectName(QStringLiteral("ImgSfondo"));
+    m_imgSfondo->setScaledContents(true);
+    m_imgSfondo->hide();
     resize(1024, 700);
+}
+
+TFmMain::~TFmMain() = default;
+
+TFmMain::Steps TFmMain::defaultSteps(TDmFitox &dm, QWidget *owner)
+{
+    Steps steps;
+    steps.loadSkin = [](const QString &path) {
+        const SkinLoader::Result r = SkinLoader::CaricaSkin(TDmFitox::nativePath(path));
+        return r.outcome == SkinLoader::Outcome::Error ? r.error : QString();
+    };
+    steps.selectLanguage = [&dm, owner] {
+        TFmSelLingua dialog(dm, owner, dm.iniPath());
+        dialog.exec();
+        return dialog.languageChosen();
+    };
+    steps.splash = [&dm, owner] {
+        TSplashForm splash(dm, owner);
+        splash.exec();
+    };
+    steps.login = [&dm] {
+        // Owned by the application, not by the main window.
+        TFmInsPassw login(dm, nullptr, dm.iniPath());
+        login.exec();
+        return login.LoginRiuscito();
+    };
+    steps.endProgram = [] { DesktopService::instance().endProgram(); };
+    return steps;
+}
+
+QAction *TFmMain::action(const char *name, const QString &caption, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    m_actions.insert(QLatin1String(name), a);
+    return a;
+}
+
+void TFmMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    const auto menu = [this](QMenu *parentMenu, QMenuBar *parentBar, const char *name,
+                             const QString &caption) {
+        QMenu *m = parentMenu ? parentMenu->addMenu(caption) : parentBar->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        m_menus.insert(QLatin1String(name), m);
+        return m;
+    };
+
+    QMenu *fitonex = menu(nullptr, bar, "MainFitox", QStringLiteral("&Fitonex"));
+    fitonex->addAction(action("AnagFarm1", QStringLiteral("Anag &Farmaci"), QKeySequence(Qt::CTRL | Qt::Key_F)));
+    fitonex->addAction(action("Patologie1", QStringLiteral("&Patologie"), QKeySequence(Qt::CTRL | Qt::Key_P)));
+    QMenu *editor = menu(fitonex, nullptr, "Editor1", QStringLiteral("&Editor"));
+    editor->addAction(action("GestionePatologie1", QStringLiteral("Gestione &Patologie"),
+                             QKeySequence(Qt::CTRL | Qt::Key_G)));
+    editor->addAction(action("GestioneGruppi1", QStringLiteral("Gestione &Gruppi"),
+                             QKeySequence(Qt::CTRL | Qt::Key_R)));
+    fitonex->addAction(action("Documentazione1", QStringLiteral("&Documentazione")));
+
+    QMenu *servizi = menu(nullptr, bar, "Servizi1", QStringLiteral("&Servizi"));
+    servizi->addAction(action("DatiAzienda1", QStringLiteral("&Dati Azienda")));
+    servizi->addAction(action("GestUte1", QStringLiteral("Gestione &Utenti")));
+    servizi->addAction(action("SostituzionePassword1", QStringLiteral("&Sostituzione Password")));
+    servizi->addSeparator();
+    servizi->addAction(action("Calcolatrice1", QStringLiteral("&Calcolatrice")));
+    servizi->addSeparator();
+    servizi->addAction(action("EsportazioneAnagrafiche1", QStringLiteral("&Esportazione Anagrafiche")));
+    servizi->addAction(action("ImportazioneAnagrafiche1", QStringLiteral("&Importazione Anagrafiche")));
+    servizi->addAction(action("ImportazioneAggDatabase1", QStringLiteral("Importazione &Agg. Database")));
+    servizi->addAction(action("UtilizzoSupportoEsterno1", QStringLiteral("&Utilizzo Supporto Esterno")));
+
+    QMenu *help = menu(nullptr, bar, "Help1", QStringLiteral("&Help"));
+    QAction *about = action("About1", QStringLiteral("&About"));
+    about->setVisible(false); // reached only by those who know it is there
+    help->addAction(about);
+    help->addAction(action("Database1", QStringLiteral("&Database")));
+    help->addAction(action("Istruzioni1", QStringLiteral("&Istruzioni")));
+
+    QAction *fine = action("Fine1", QStringLiteral("&Fine"));
+    bar->addAction(fine);
+
+    connect(m_actions.value("AnagFarm1"), &QAction::triggered, this, &TFmMain::BtnFarmClick);
+    connect(m_actions.value("Patologie1"), &QAction::triggered, this, &TFmMain::BtnPatoClick);
+    connect(fine, &QAction::triggered, this, &QWidget::close);
+    const struct
+    {
+        const char *action;
+        const char *activity;
+    } dialogs[] = {
+        {"GestUte1", "Gestione Utenti"},
+        {"SostituzionePassword1", ""},
+        {"DatiAzienda1", "Gestione Dati Azienda"},
+        {"GestionePatologie1", "Gestione Patologie"},
+        {"GestioneGruppi1", "Gestione Gruppi"},
+        {"About1", ""},
+        {"Calcolatrice1", ""},
+        {"EsportazioneAnagrafiche1", ""},
+        {"ImportazioneAnagrafiche1", ""},
+        {"ImportazioneAggDatabase1", ""},
+        {"UtilizzoSupportoEsterno1", ""},
+        {"Database1", ""},
+    };
+    for (const auto &d : dialogs) {
+        const QString name = QLatin1String(d.action);
+        const QString activity = QString::fromUtf8(d.activity);
+        connect(m_actions.value(name), &QAction::triggered, this,
+                [this, name, activity] { runDialog(name, activity); });
+    }
+    registerDialog(QStringLiteral("About1"), [](QWidget *parent) { return new TAboutBox(parent); });
+    registerDialog(QStringLiteral("Calcolatrice1"),
+                   [](QWidget *parent) { return new TCalcolatrice(parent); });
+
+    const auto openUrl = [](const QUrl &url) {
+        return DesktopService::instance().openUrl(url.toString());
+    };
+    connect(m_actions.value("Documentazione1"), &QAction::triggered, this,
+            [this, openUrl] { ApriDocumentazione(m_dm.DirPrg, m_dm.Lingua, openUrl); });
+    connect(m_actions.value("Istruzioni1"), &QAction::triggered, this,
+            [this, openUrl] { ApriIstruzioni(m_dm.DirReport, m_dm.Lingua, openUrl); });
+}
+
+void TFmMain::buildButtonPanel()
+{
+    m_panel = new RollUpPanel(QStringLiteral("Menu Pulsanti"), m_mdi);
+    m_panel->setObjectName(QStringLiteral("bsSkinExPnlPulsantiera"));
+    m_panel->setFixedWidth(141);
+    const auto button = [this](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, m_panel);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedWidth(130);
+        b->setMinimumHeight(64);
+        b->setToolTip(hint);
+        return b;
+    };
+    m_btnFarm = button("BtnFarm", QStringLiteral("  &Farmaci"), QStringLiteral("Gestione schede Farmaci"));
+    m_btnPato = button("BtnPato", QStringLiteral("   &Patologie"),
+                       QStringLiteral("Gestione Patologie e Ricettario"));
+    m_btnPaz = button("BtnPaz", QStringLiteral("    &Pazienti"),
+                      QStringLiteral("Configurazione tabelle applicativo"));
+    m_btnFine = button("BtnFine", QStringLiteral("    C&hiudi   "), QString());
+    QVBoxLayout *l = m_panel->contentLayout();
+    l->addWidget(m_btnFarm);
+    l->addWidget(m_btnPato);
+    l->addWidget(m_btnPaz);
+    l->addStretch(1);
+    l->addWidget(m_btnFine);
+    m_panel->setMinimumHeight(390);
+    connect(m_panel, &RollUpPanel::rolledUpChanged, this, [this](bool rolled) {
+        m_panel->setMinimumHeight(rolled ? 0 : 390);
+        placeButtonPanel();
+    });
+
+    connect(m_btnFarm, &QPushButton::clicked, this, &TFmMain::BtnFarmClick);
+    connect(m_btnPato, &QPushButton::clicked, this, &TFmMain::BtnPatoClick);
+    connect(m_btnPaz, &QPushButton::clicked, this, &TFmMain::BtnPazClick);
+    connect(m_btnFine, &QPushButton::clicked, this, &QWidget::close);
+    placeButtonPanel();
+}
+
+void TFmMain::placeButtonPanel()
+{
+    if (!m_panel)
+        return;
+    m_panel->adjustSize();
+    const QSize size(141, m_panel->isRolledUp() ? m_panel->sizeHint().height() : 390);
+    m_panel->resize(size);
+    m_panel->move(m_mdi->width() - size.width() - 8, 8);
+    m_panel->raise();
+}
+
+void TFmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeButtonPanel();
+}
+
+QLabel *TFmMain::statPanel(int n) const
+{
+    switch (n) {
+    case 1:
+        return m_stat1;
+    case 2:
+        return m_stat2;
+    case 3:
+        return m_stat3;
+    default:
+        return nullptr;
+    }
+}
+
+// --- creation
+
+bool TFmMain::FormCreate(const Steps &steps)
+{
+    if (!m_dm.Skin.isEmpty() && steps.loadSkin) {
+        const QString error = steps.loadSkin(m_dm.DirSfondi + m_dm.Skin);
+        if (!error.isEmpty())
+            MessageService::instance().show(error, MessageService::Kind::Error,
+                                            MessageService::Buttons::Ok);
+    }
+    if (m_dm.Lingua == -1) {
+        if (!steps.selectLanguage || !steps.selectLanguage()) {
+            if (steps.endProgram)
+                steps.endProgram();
+            return false;
+        }
+        static const char *const kTitles[] = {"Dottore", "Doctor", "Docteur", "Médico", "Dokter"};
+        const int l = (m_dm.Lingua >= 1 && m_dm.Lingua <= 4) ? m_dm.Lingua : 0;
+        try {
+            IniFile(m_dm.iniPath()).writeString(QLatin1String(Config::RagSocDitta.section),
+                                                   QLatin1String(Config::RagSocDitta.key),
+                                                   QString::fromUtf8(kTitles[l]));
+        } catch (const IniFile::WriteError &e) {
+            MessageService::instance().show(QString::fromStdString(e.what()),
+                                            MessageService::Kind::Error,
+                                            MessageService::Buttons::Ok);
+        }
+    }
+    if (m_dm.Lingua >= 1 && m_dm.Lingua <= 4)
+        Traduci(m_dm.Lingua);
+    if (steps.splash)
+        steps.splash();
+    const bool loggedIn = steps.login ? steps.login() : true;
+    m_stat1->setText(m_dm.NomeUtente);
+    if (!loggedIn) {
+        if (steps.endProgram)
+            steps.endProgram();
+        return false;
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (!m_dm.Sfondo.isEmpty()) {
+        // Loaded into a view that stays hidden; a file that cannot be read is
+        // reported and start-up goes on.
+        const QString path = TDmFitox::nativePath(m_dm.DirSfondi + m_dm.Sfondo);
+        QPixmap picture;
+        if (picture.load(path))
+            m_imgSfondo->setPixmap(picture);
+        else
+            MessageService::instance().show(
+                QStringLiteral("Impossibile leggere l'immagine di sfondo %1").arg(path),
+                MessageService::Kind::Error, MessageService::Buttons::Ok);
+    }
+    applyUserRestrictions();
+    return true;
+}
+
+void TFmMain::applyUserRestrictions()
+{
+    if (m_dm.TipoUtente != 2)
+        return;
+    // Hidden and disabled: their shortcuts must not reach them either.
+    for (const char *name : {"GestUte1", "GestionePatologie1", "GestioneGruppi1"}) {
+        QAction *a = m_actions.value(QLatin1String(name));
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    QMenu *editor = m_menus.value(QStringLiteral("Editor1"));
+    editor->menuAction()->setVisible(false);
+    editor->menuAction()->setEnabled(false);
+}
+
+void TFmMain::Traduci(int lingua)
+{
+    if (lingua < 1 || lingua > 4)
+        return;
+    const auto tr = [lingua](int entry) { return Catalogue::entry(lingua, entry); };
+    const struct
+    {
+        const char *name;
+        int entry;
+    } menus[] = {{"MainFitox", 0}, {"Servizi1", 1}, {"Help1", 2}};
+    for (const auto &m : menus)
+        m_menus.value(QLatin1String(m.name))->setTitle(tr(m.entry));
+    const struct
+    {
+        const char *name;
+        int entry;
+    } actions[] = {
+        {"Fine1", 3},
+        {"AnagFarm1", 4},
+        {"Patologie1", 5},
+        {"Documentazione1", 6},
+        {"DatiAzienda1", 7},
+        {"GestUte1", 8},
+        {"SostituzionePassword1", 9},
+        {"Calcolatrice1", 10},
+        {"EsportazioneAnagrafiche1", 11},
+        {"ImportazioneAnagrafiche1", 12},
+        {"ImportazioneAggDatabase1", 13},
+        {"UtilizzoSupportoEsterno1", 34},
+        {"Istruzioni1", 33},
+    };
+    for (const auto &a : actions)
+        m_actions.value(QLatin1String(a.name))->setText(tr(a.entry));
+    m_panel->setCaption(tr(14));
+    m_btnFarm->setText(tr(15));
+    m_btnPato->setText(tr(16));
+    m_btnPaz->setText(tr(17));
+    m_btnFine->setText(tr(18));
+    m_btnFarm->setToolTip(tr(30));
+    m_btnPato->setToolTip(tr(31));
+    m_btnPaz->setToolTip(tr(32));
+}
+
+// --- document windows and dialogs
+
+bool TFmMain::FormAperta(const QString &componentName) const
+{
+    return WindowRegistry::FormAperta(componentName);
+}
+
+void TFmMain::openDocumentWindow(const QString &activity, const QString &componentName,
+                                 const std::function<void()> &resetFilter,
+                                 const std::function<void(QWidget *)> &prepare)
+{
+    m_stat2->setText(activity);
+    if (resetFilter)
+        resetFilter();
+    QWidget *window = nullptr;
+    try {
+        // The remedy and pathology windows live inside the frame; the patient
+        // window is a frame of its own.
+        window = WindowRegistry::instance().open(componentName,
+                                                 isMdiChild(componentName) ? static_cast<QWidget *>(m_mdi) : this);
+    } catch (...) {
+        m_stat2->clear();
+        throw;
+    }
+    m_stat2->clear();
+    if (!window)
+        return;
+    if (!window->property("fitonexWatched").toBool()) {
+        window->setProperty("fitonexWatched", true);
+        connect(window, &QObject::destroyed, this, [this] {
+            if (m_panel)
+                m_panel->setRolledUp(false);
+        });
+    }
+    if (prepare)
+        prepare(window);
+    WindowRegistry::bringToFront(window);
+    m_panel->setRolledUp(true);
+}
+
+void TFmMain::BtnFarmClick()
+{
+    openDocumentWindow(QStringLiteral("Gestione Farmaci"), QStringLiteral("FmFarmaci"),
+                       [this] { m_dm.Condivisi.PatologiaCorrente = 0; }, {});
+}
+
+void TFmMain::BtnPatoClick()
+{
+    openDocumentWindow(QStringLiteral("Gestione Patologie"), QStringLiteral("FmPatologie"),
+                       [this] { m_dm.Condivisi.FarmacoCorrente = 0; },
+                       [this](QWidget *) { m_dm.Condivisi.NonRicaricare = false; });
+}
+
+void TFmMain::BtnPazClick()
+{
+    openDocumentWindow(QStringLiteral("Gestione Pazienti"), QStringLiteral("FmClienti"), {},
+                       [](QWidget *w) {
+                           if (auto *pages = w->findChild<QTabWidget *>(QStringLiteral("PagCtrlAnag")))
+                               pages->setCurrentIndex(0);
+                       });
+}
+
+void TFmMain::registerDialog(const QString &actionName,
+                             std::function<QDialog *(QWidget *parent)> make)
+{
+    m_dialogs.insert(actionName, std::move(make));
+}
+
+void TFmMain::runDialog(const QString &actionName, const QString &activity)
+{
+    const auto make = m_dialogs.value(actionName);
+    if (!make)
+        return;
+    QAction *a = m_actions.value(actionName);
+    if (a && !a->isEnabled())
+        return;
+    m_stat2->setText(activity);
+    QPointer<QDialog> dialog = make(this);
+    if (dialog) {
+        dialog->exec();
+        delete dialog;
+    }
+    m_stat2->clear();
+}
+
+void TFmMain::closeEvent(QCloseEvent *event)
+{
+    // Every open document window may refuse (unsaved changes).
+    for (const QString &name : {QStringLiteral("FmFarmaci"), QStringLiteral("FmPatologie"),
+                                QStringLiteral("FmClienti")}) {
+        QWidget *w = WindowRegistry::find(name);
+        if (!w)
+            continue;
+        QWidget *target = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
+        if (!target->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }

@@ -1,19 +1,95 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
 
 class TDmFitox;
+class RollUpPanel;
+class QAction;
 class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QDialog;
 
-// The program's main window: a multiple-document frame.
+// The program's main window: a multiple-document frame with the menus, the
+// button panel and the status bar. It keeps one instance of each document
+// window, launches the modal dialogs and ends the program when it closes.
 class TFmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // The steps of the creation sequence that show dialogs; main() uses the
+    // real windows, tests may replace them.
+    struct Steps
+    {
+        // Loads a skin file; returns an error text or empty.
+        std::function<QString(const QString &path)> loadSkin;
+        // Asks for the language; false when the user chose none.
+        std::function<bool()> selectLanguage;
+        std::function<void()> splash;
+        // Runs the login; false when the program must end.
+        std::function<bool()> login;
+        // Ends the program (the message loop may not be running yet).
+        std::function<void()> endProgram;
+    };
+
     explicit TFmMain(TDmFitox &dm, QWidget *parent = nullptr);
+    ~TFmMain() override;
+
+    // The creation sequence: skin, language at the first start, translation,
+    // splash, login, restrictions for ordinary users. False when it ended the
+    // program (no language chosen, login failed).
+    bool FormCreate(const Steps &steps);
+    static Steps defaultSteps(TDmFitox &dm, QWidget *owner);
+
+    // A dialog command: the main window creates the dialog, shows it modally
+    // and frees it, with an activity text in the status bar while it is open.
+    void registerDialog(const QString &actionName, std::function<QDialog *(QWidget *parent)> make);
+    void Traduci(int lingua);
+    bool FormAperta(const QString &componentName) const;
+
+    // Document window commands.
+    void BtnFarmClick();
+    void BtnPatoClick();
+    void BtnPazClick();
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    RollUpPanel *buttonPanel() const { return m_panel; }
+    QLabel *statPanel(int n) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildMenus();
+    void buildButtonPanel();
+    void placeButtonPanel();
+    void applyUserRestrictions();
+    void openDocumentWindow(const QString &activity, const QString &componentName,
+                            const std::function<void()> &resetFilter,
+                            const std::function<void(QWidget *)> &prepare);
+    void runDialog(const QString &actionName, const QString &activity);
+    QAction *action(const char *name, const QString &caption,
+                    const QKeySequence &shortcut = QKeySequence());
+
     TDmFitox &m_dm;
-    QLabel *m_statusDatabases = nullptr;
+    QMdiArea *m_mdi = nullptr;
+    RollUpPanel *m_panel = nullptr;
+    QLabel *m_stat1 = nullptr;
+    QLabel *m_stat2 = nullptr;
+    QLabel *m_stat3 = nullptr;
+    QLabel *m_imgSfondo = nullptr;
+    QHash<QString, std::function<QDialog *(QWidget *)>> m_dialogs;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    QPushButton *m_btnFarm = nullptr;
+    QPushButton *m_btnPato = nullptr;
+    QPushButton *m_btnPaz = nullptr;
+    QPushButton *m_btnFine = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include "Configuration.h"
 #include "DmFitox.h"
+#include "db/Allocator.h"
+#include "ui/DesktopService.h"
+#include "ui/SkinLoader.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,9 +12,11 @@
 
 int main(int argc, char *argv[])
 {
+    tuneAllocatorForDatasets();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fitonex"));
     QApplication::setApplicationVersion(QStringLiteral(FITONEX_VERSION));
+    SkinLoader::applyDefault();
 
     // Without its settings file the program would look for its databases in
     // folders named "Error": say what is missing instead.
@@ -26,6 +31,8 @@ int main(int argc, char *argv[])
 
     TDmFitox dm;
     TFmMain window(dm);
+    if (!window.FormCreate(TFmMain::defaultSteps(dm, &window)))
+        return 0;
     window.show();
     return app.exec();
 }

@@ -131,6 +131,9 @@ public:
     // the native separator).
     static QString nativePath(const QString &path);
 
+    // The settings file this data module read; windows read and write it too.
+    QString iniPath() const { return m_env.iniPath; }
+
     // Failure texts shown during start-up, in the order they were shown.
     const QStringList &startupMessages() const { return m_startupMessages; }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Fitonex needs to build, run and test.
+# Installs the Debian packages Fitonex needs to build, run and test (LibreOffice
+# and poppler turn printed documents into text for the printing tests).
 # Idempotent: when everything is there it installs nothing.
 #   scripts/setup.sh            build, run and test with the embedded engine
 #   scripts/setup.sh --server   also the Firebird server, for the TCP tests
@@ -11,6 +12,7 @@ packages=(
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
     libssl-dev libgtest-dev libbenchmark-dev
     xvfb xauth
+    libreoffice-writer-nogui poppler-utils
 )
 if [ "${1:-}" = "--server" ]; then
     packages+=(firebird3.0-server)

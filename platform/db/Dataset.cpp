@@ -34,6 +34,20 @@ double roundTo(double value, int decimals)
     return std::round(value * f) / f;
 }
 
+// A typed date: ISO, then day/month/year with a four-digit year (the way
+// dates are written here), then the locale's own short form.
+QDate parseDate(const QString &text)
+{
+    QDate d = QDate::fromString(text, Qt::ISODate);
+    for (const char *format : {"d/M/yyyy", "d.M.yyyy", "d-M-yyyy"}) {
+        if (!d.isValid())
+            d = QDate::fromString(text, QLatin1String(format));
+    }
+    if (!d.isValid())
+        d = QLocale().toDate(text, QLocale::ShortFormat);
+    return d;
+}
+
 bool isIntegerType(int id)
 {
     return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Short
@@ -491,9 +505,7 @@ QVariant Dataset::convert(int column, const QVariant &value) const
             return value.toDateTime().date();
         if (text.isEmpty())
             return QVariant();
-        QDate d = QDate::fromString(text, Qt::ISODate);
-        if (!d.isValid())
-            d = QLocale::system().toDate(text, QLocale::ShortFormat);
+        const QDate d = parseDate(text);
         if (!d.isValid())
             throw refuse();
         return d;
@@ -507,7 +519,12 @@ QVariant Dataset::convert(int column, const QVariant &value) const
             return QVariant();
         QDateTime d = QDateTime::fromString(text, Qt::ISODate);
         if (!d.isValid())
-            d = QLocale::system().toDateTime(text, QLocale::ShortFormat);
+            d = QLocale().toDateTime(text, QLocale::ShortFormat);
+        if (!d.isValid()) {
+            const QDate day = parseDate(text);
+            if (day.isValid())
+                d = QDateTime(day, QTime(0, 0));
+        }
         if (!d.isValid())
             throw refuse();
         return d;
@@ -601,6 +618,7 @@ void Dataset::post()
     if (m_state == State::Insert) {
         run(m_insertSql, editValues());
         const int at = (m_insertAt < 0 || m_insertAt > rowCount()) ? rowCount() : m_insertAt;
+        emit aboutToInsertRow(at);
         m_rows.insert(at, m_buffer);
         m_buffer.clear();
         m_original.clear();
@@ -656,6 +674,7 @@ void Dataset::deleteRow()
     m_buffer.clear();
     m_original.clear();
     const int removed = m_current;
+    emit aboutToRemoveRow(removed);
     m_rows.removeAt(removed);
     emit rowRemoved(removed);
     m_current = m_rows.isEmpty() ? -1 : qMin(removed, rowCount() - 1);

@@ -146,7 +146,11 @@ signals:
     void aboutToReset();
     void reset(); // every row may have changed
     void rowChanged(int row);
+    // Each about-to signal comes right before the rows change, its partner
+    // right after, so views can follow.
+    void aboutToInsertRow(int row);
     void rowInserted(int row);
+    void aboutToRemoveRow(int row);
     void rowRemoved(int row);
 
 private:

@@ -1,0 +1,217 @@
+#include "DataGrid.h"
+
+#include "DatasetModel.h"
+
+#include "db/Dataset.h"
+#include "db/DbError.h"
+#include "ui/MessageService.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+// The current row's values, to find the row again after a re-sort of a
+// dataset without key columns.
+QVariantList rowValues(const Dataset &d, int row)
+{
+    QVariantList out;
+    for (int c = 0; c < d.columnCount(); ++c)
+        out << d.value(row, c);
+    return out;
+}
+
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(16);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
+}
+
+void DataGrid::setDataset(Dataset *dataset)
+{
+    setDatasetModel(new DatasetModel(dataset, this));
+}
+
+void DataGrid::setDatasetModel(DatasetModel *model)
+{
+    if (m_model && m_model->parent() == this)
+        m_model->deleteLater();
+    if (model && !model->parent())
+        model->setParent(this);
+    m_model = model;
+    setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::modelWasReset);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { viewRowChanged(current); });
+    if (Dataset *d = model->dataset())
+        connect(d, &Dataset::currentRowChanged, this, &DataGrid::datasetRowChanged);
+    modelWasReset();
+}
+
+Dataset *DataGrid::dataset() const
+{
+    return m_model ? m_model->dataset() : nullptr;
+}
+
+void DataGrid::setIgnoreVisibility(bool ignore)
+{
+    if (m_model)
+        m_model->setIgnoreVisibility(ignore);
+}
+
+void DataGrid::applyWidths()
+{
+    if (!m_model || !m_model->dataset())
+        return;
+    const Presentation &p = m_model->dataset()->presentation();
+    const QFontMetrics fm = horizontalHeader()->fontMetrics();
+    for (int s = 0; s < m_model->columnCount(); ++s) {
+        const int w = p.width(m_model->columnName(s));
+        setColumnWidth(s, w > 0 ? w : qMax(64, fm.horizontalAdvance(m_model->title(s)) + 16));
+    }
+}
+
+void DataGrid::modelWasReset()
+{
+    applyWidths();
+    showSortColumn();
+    if (Dataset *d = dataset())
+        datasetRowChanged(d->currentRow());
+}
+
+void DataGrid::showSortColumn()
+{
+    Dataset *d = dataset();
+    if (!d)
+        return;
+    const Presentation &p = d->presentation();
+    const int item = qAbs(p.orderingItemNo);
+    int section = -1;
+    for (int s = 0; m_model && s < m_model->columnCount() && section < 0; ++s) {
+        if (item > 0 && p.orderingLink(m_model->columnName(s)) == item)
+            section = s;
+    }
+    horizontalHeader()->setSortIndicatorShown(section >= 0);
+    horizontalHeader()->setSortIndicator(section, p.orderingItemNo < 0 ? Qt::DescendingOrder
+                                                                       : Qt::AscendingOrder);
+}
+
+void DataGrid::datasetRowChanged(int row)
+{
+    if (m_syncing || !m_model)
+        return;
+    m_syncing = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearSelection();
+    } else {
+        const int column = qMax(0, currentIndex().column());
+        const QModelIndex index = m_model->index(row, qMin(column, m_model->columnCount() - 1));
+        if (index.isValid()) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                         | QItemSelectionModel::Rows);
+            scrollTo(index);
+        }
+    }
+    m_syncing = false;
+}
+
+void DataGrid::viewRowChanged(const QModelIndex &current)
+{
+    Dataset *d = dataset();
+    if (m_syncing || !d || !current.isValid() || current.row() == d->currentRow())
+        return;
+    m_syncing = true;
+    try {
+        // Leaving a row being edited posts it; when the engine refuses, the
+        // grid goes back to that row.
+        d->setCurrentRow(current.row());
+    } catch (const DbError &e) {
+        MessageService::instance().inform(e.message(), MessageService::Kind::Error);
+    }
+    m_syncing = false;
+    if (d->currentRow() != current.row())
+        datasetRowChanged(d->currentRow());
+}
+
+void DataGrid::titleClick(int section)
+{
+    Dataset *d = dataset();
+    if (!d || !m_model || section < 0 || section >= m_model->columnCount())
+        return;
+    Presentation &p = d->presentation();
+    const QString name = m_model->columnName(section);
+    const int link = p.orderingLink(name);
+    if (link > 0 && d->isActive()) {
+        const int before = p.orderingItemNo;
+        int next = link;
+        if (qAbs(before) == link && !p.orderingExpression(-before).isEmpty())
+            next = -before;
+        const bool keyless = d->keyFields().isEmpty();
+        const QVariantList current = keyless ? rowValues(*d, d->currentRow()) : QVariantList();
+        p.orderingItemNo = next;
+        try {
+            d->refresh();
+        } catch (const DbError &e) {
+            MessageService::instance().inform(e.message(), MessageService::Kind::Error);
+            p.orderingItemNo = before;
+            try {
+                d->refresh();
+            } catch (const DbError &) {
+                // the dataset stays closed; the message above says why
+            }
+        }
+        if (keyless && !current.isEmpty() && d->isActive()) {
+            for (int r = 0; r < d->rowCount(); ++r) {
+                if (rowValues(*d, r) == current) {
+                    d->setCurrentRow(r);
+                    break;
+                }
+            }
+        }
+        showSortColumn();
+    } else {
+        showSortColumn();
+    }
+    emit titleClicked(m_model->title(section));
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (state() != QAbstractItemView::EditingState) {
+            event->accept();
+            emit rowActivated();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        event->accept();
+        if (index.row() != currentIndex().row())
+            setCurrentIndex(index);
+        emit rowActivated();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FieldLink.h"
+
+#include <QLineEdit>
+
+// A one-line edit bound to a column: read-only unless its dataset is
+// editing or inserting; every change goes straight into the edit buffer
+// (empty text is NULL); upper-case columns are upper-cased as typed.
+class DbLineEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DbLineEdit(QWidget *parent = nullptr);
+
+    void setDataField(Dataset *dataset, const QString &column);
+    Dataset *dataset() const { return m_link.dataset(); }
+    QString dataField() const { return m_link.column(); }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showValue();
+    void edited(const QString &text);
+
+    FieldLink m_link;
+};

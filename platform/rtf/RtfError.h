@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// An error of the template engine: a template that cannot be read or filled,
+// an output that cannot be written or opened, a variable defined twice. The
+// text names the place (file, placeholder, line and offset) so the user can
+// find the fault in the template.
+class RtfError : public std::runtime_error
+{
+public:
+    explicit RtfError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {}
+
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
