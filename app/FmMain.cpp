@@ -1,6 +1,7 @@
 #include "FmMain.h"
 
 #include "AboutBox.h"
+#include "ButtonIcons.h"
 #include "Calcolatrice.h"
 #include "Configuration.h"
 #include "Documentazione.h"
@@ -26,7 +27,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
-#include <QPushButton>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -206,20 +207,26 @@ void TFmMain::buildButtonPanel()
     m_panel = new RollUpPanel(QStringLiteral("Menu Pulsanti"), m_mdi);
     m_panel->setObjectName(QStringLiteral("bsSkinExPnlPulsantiera"));
     m_panel->setFixedWidth(141);
-    const auto button = [this](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, m_panel);
+    const auto button = [this](const char *name, const QString &caption, const QString &hint,
+                               const QIcon &icon) {
+        auto *b = new QToolButton(m_panel);
+        b->setText(caption);
+        b->setIcon(icon);
         b->setObjectName(QLatin1String(name));
-        b->setFixedWidth(130);
-        b->setMinimumHeight(64);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(130, 72);
+        b->setIconSize(QSize(36, 36));
         b->setToolTip(hint);
         return b;
     };
-    m_btnFarm = button("BtnFarm", QStringLiteral("  &Farmaci"), QStringLiteral("Gestione schede Farmaci"));
+    m_btnFarm = button("BtnFarm", QStringLiteral("  &Farmaci"), QStringLiteral("Gestione schede Farmaci"),
+                       ButtonIcons::remedies());
     m_btnPato = button("BtnPato", QStringLiteral("   &Patologie"),
-                       QStringLiteral("Gestione Patologie e Ricettario"));
+                       QStringLiteral("Gestione Patologie e Ricettario"),
+                       ButtonIcons::pathologies());
     m_btnPaz = button("BtnPaz", QStringLiteral("    &Pazienti"),
-                      QStringLiteral("Configurazione tabelle applicativo"));
-    m_btnFine = button("BtnFine", QStringLiteral("    C&hiudi   "), QString());
+                      QStringLiteral("Configurazione tabelle applicativo"), ButtonIcons::patients());
+    m_btnFine = button("BtnFine", QStringLiteral("    C&hiudi   "), QString(), ButtonIcons::close());
     QVBoxLayout *l = m_panel->contentLayout();
     l->addWidget(m_btnFarm);
     l->addWidget(m_btnPato);
@@ -232,10 +239,10 @@ void TFmMain::buildButtonPanel()
         placeButtonPanel();
     });
 
-    connect(m_btnFarm, &QPushButton::clicked, this, &TFmMain::BtnFarmClick);
-    connect(m_btnPato, &QPushButton::clicked, this, &TFmMain::BtnPatoClick);
-    connect(m_btnPaz, &QPushButton::clicked, this, &TFmMain::BtnPazClick);
-    connect(m_btnFine, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_btnFarm, &QToolButton::clicked, this, &TFmMain::BtnFarmClick);
+    connect(m_btnPato, &QToolButton::clicked, this, &TFmMain::BtnPatoClick);
+    connect(m_btnPaz, &QToolButton::clicked, this, &TFmMain::BtnPazClick);
+    connect(m_btnFine, &QToolButton::clicked, this, &QWidget::close);
     placeButtonPanel();
 }
 

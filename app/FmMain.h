@@ -12,7 +12,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
-class QPushButton;
+class QToolButton;
 class QDialog;
 
 // The program's main window: a multiple-document frame with the menus, the
@@ -88,8 +88,8 @@ private:
     QHash<QString, std::function<QDialog *(QWidget *)>> m_dialogs;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
-    QPushButton *m_btnFarm = nullptr;
-    QPushButton *m_btnPato = nullptr;
-    QPushButton *m_btnPaz = nullptr;
-    QPushButton *m_btnFine = nullptr;
+    QToolButton *m_btnFarm = nullptr;
+    QToolButton *m_btnPato = nullptr;
+    QToolButton *m_btnPaz = nullptr;
+    QToolButton *m_btnFine = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "ScriptedMessages.h"
 #include "TestDatabases.h"
+#include "TestPractice.h"
 #include "db/DbError.h"
 
 #include <QDir>
@@ -17,31 +18,10 @@
 
 namespace {
 
-// A practice folder around a fresh pair of databases: Fitox.ini names the
-// fixture's folder as DirData (as a Windows-style path on purpose).
-class Practice
+class Practice : public TestPractice
 {
 public:
-    explicit Practice(TestDatabases::Kind kind = TestDatabases::Kind::Demo)
-        : dbs(kind)
-    {}
-
-    QString ini(const QString &extra = QString(), const QString &fileGdb = "DBFitox.gdb",
-                const QString &fileGdbRic = "DBFxRicette.gdb")
-    {
-        QString dirData = dbs.dir();
-        dirData.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        const QString path = dir.filePath(QStringLiteral("Fitox.ini"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[Install]\r\nDirPrg=%1\r\nDirData=%2\r\nServer=%3\r\n"
-                               "FileGdb=%4\r\nFileGdbRic=%5\r\nDbUser=%6\r\nDbPassword=%7\r\n%8")
-                    .arg(dir.path(), dirData, TestDatabases::serverPrefix(), fileGdb, fileGdbRic,
-                         qEnvironmentVariable("FITONEX_TEST_DB_USER", "SYSDBA"),
-                         qEnvironmentVariable("FITONEX_TEST_DB_PASSWORD", "bluecrown"), extra)
-                    .toUtf8());
-        return path;
-    }
+    using TestPractice::TestPractice;
 
     TDmFitox::Environment env(const QString &iniPath)
     {
@@ -49,9 +29,6 @@ public:
         e.iniPath = iniPath;
         return e;
     }
-
-    TestDatabases dbs;
-    QTemporaryDir dir;
 };
 
 QVariant scalar(QSqlDatabase db, const QString &sql)

@@ -1,0 +1,256 @@
+#include "FmMain.h"
+#include "FmSelLingua.h"
+#include "RollUpPanel.h"
+#include "SplashForm.h"
+
+#include "DmFitox.h"
+#include "Modal.h"
+#include "ScriptedMessages.h"
+#include "TestPractice.h"
+#include "ini/IniFile.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void start(const QString &extra = QString())
+    {
+        ASSERT_TRUE(practice.dbs.isValid()) << practice.dbs.error().toStdString();
+        TDmFitox::Environment env;
+        env.iniPath = practice.ini(extra);
+        dm = std::make_unique<TDmFitox>(env);
+        window = std::make_unique<TFmMain>(*dm);
+    }
+
+    // Steps that log in as the given user type without a dialog.
+    TFmMain::Steps quietSteps(int userType)
+    {
+        TFmMain::Steps s;
+        s.selectLanguage = [] { return false; };
+        s.login = [this, userType] {
+            dm->NomeUtente = QStringLiteral("Tester");
+            dm->TipoUtente = userType;
+            return true;
+        };
+        s.endProgram = [this] { ended = true; };
+        return s;
+    }
+
+    QAction *action(const char *name) const
+    {
+        return window->findChild<QAction *>(QLatin1String(name));
+    }
+
+    ScriptedMessages messages;
+    TestPractice practice;
+    std::unique_ptr<TDmFitox> dm;
+    std::unique_ptr<TFmMain> window;
+    bool ended = false;
+};
+
+// A dialog that closes itself as soon as it runs, noting what the status bar
+// said while it was open.
+QDialog *selfClosing(QWidget *parent, QString *activitySeen, const TFmMain *main, int *opened)
+{
+    auto *d = new QDialog(parent);
+    QTimer::singleShot(0, d, [d, activitySeen, main, opened] {
+        if (activitySeen)
+            *activitySeen = main->statPanel(2)->text();
+        if (opened)
+            ++*opened;
+        d->reject();
+    });
+    return d;
+}
+
+} // namespace
+
+TEST_F(MainWindow, FirstStartAsksTheLanguageBeforeTheSplashAndSpeaksIt)
+{
+    start(QStringLiteral("ChekLNG=-1\r\n[Azienda]\r\nRagSocDitta=Studio Verdi\r\n"));
+    QStringList order;
+    QString splashText;
+    TFmMain::Steps steps = quietSteps(1);
+    steps.selectLanguage = [&] {
+        order << "language";
+        TFmSelLingua dialog(*dm, window.get(), dm->iniPath());
+        whenModal([](QWidget *w) {
+            w->findChild<QAbstractButton *>(QStringLiteral("BtnENG"))->click();
+        });
+        dialog.exec();
+        return dialog.languageChosen();
+    };
+    steps.splash = [&] {
+        order << "splash";
+        TSplashForm splash(*dm, window.get());
+        whenModal([&](QWidget *w) {
+            splashText = w->findChild<QLabel *>(QStringLiteral("StatPanel1"))->text();
+            w->close();
+        });
+        splash.exec();
+    };
+    ASSERT_TRUE(window->FormCreate(steps));
+    EXPECT_EQ(order, QStringList({"language", "splash"}));
+    EXPECT_EQ(dm->Lingua, 1);
+    EXPECT_EQ(splashText, QStringLiteral("Controlling loading and state of Database..."));
+    // The title for the chosen language goes to the settings; the running
+    // program keeps the name it read.
+    EXPECT_EQ(IniFile(dm->iniPath()).readString("Azienda", "RagSocDitta"), QStringLiteral("Doctor"));
+    EXPECT_EQ(dm->RagSocDitta, QStringLiteral("Studio Verdi"));
+    EXPECT_EQ(action("Fine1")->text(), QStringLiteral("End"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Fitonex"));
+    EXPECT_EQ(window->statPanel(1)->text(), QStringLiteral("Tester"));
+}
+
+TEST_F(MainWindow, NoLanguageOrNoLoginEndsTheProgram)
+{
+    start(QStringLiteral("ChekLNG=-1\r\n"));
+    EXPECT_FALSE(window->FormCreate(quietSteps(1)));
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(IniFile(dm->iniPath()).valueExists("Azienda", "RagSocDitta"));
+
+    ended = false;
+    dm->Lingua = 0;
+    TFmMain::Steps steps = quietSteps(1);
+    steps.login = [] { return false; };
+    EXPECT_FALSE(window->FormCreate(steps));
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(MainWindow, TranslationFollowsTheCatalogue)
+{
+    start(QStringLiteral("ChekLNG=3\r\n"));
+    ASSERT_TRUE(window->FormCreate(quietSteps(1)));
+    EXPECT_EQ(action("Fine1")->text(), QStringLiteral("Fin"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Fitonex"));
+    // Kept in Italian: the editor commands and the hint of the close button.
+    EXPECT_EQ(action("GestionePatologie1")->text(), QStringLiteral("Gestione &Patologie"));
+    EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("BtnFine"))->toolTip(), QString());
+}
+
+TEST_F(MainWindow, OrdinaryUsersLoseUserManagementAndTheEditors)
+{
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        start(QStringLiteral("ChekLNG=0\r\n"));
+        int opened = 0;
+        for (const char *name : {"GestionePatologie1", "GestioneGruppi1", "GestUte1"})
+            window->registerDialog(QLatin1String(name), [&](QWidget *parent) {
+                return selfClosing(parent, nullptr, window.get(), &opened);
+            });
+        ASSERT_TRUE(window->FormCreate(quietSteps(type)));
+        window->show();
+        for (Qt::Key key : {Qt::Key_G, Qt::Key_R}) {
+            QApplication::setActiveWindow(window.get());
+            QTest::keyClick(window.get(), key, Qt::ControlModifier);
+        }
+        action("GestUte1")->trigger();
+        const bool admin = type == 1;
+        EXPECT_EQ(opened, admin ? 3 : 0);
+        EXPECT_EQ(action("GestUte1")->isVisible(), admin);
+        EXPECT_EQ(window->findChild<QMenu *>(QStringLiteral("Editor1"))->menuAction()->isVisible(),
+                  admin);
+        window.reset();
+        dm.reset();
+    }
+}
+
+TEST_F(MainWindow, DialogsShowTheirActivityAndLeaveTheUserName)
+{
+    start(QStringLiteral("ChekLNG=0\r\n"));
+    ASSERT_TRUE(window->FormCreate(quietSteps(1)));
+    QString seen;
+    window->registerDialog(QStringLiteral("DatiAzienda1"), [&](QWidget *parent) {
+        return selfClosing(parent, &seen, window.get(), nullptr);
+    });
+    action("DatiAzienda1")->trigger();
+    EXPECT_EQ(seen, QStringLiteral("Gestione Dati Azienda"));
+    EXPECT_TRUE(window->statPanel(2)->text().isEmpty());
+    EXPECT_EQ(window->statPanel(1)->text(), QStringLiteral("Tester"));
+}
+
+namespace {
+
+// A document window that may refuse to close.
+class DocumentWindow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (refuse)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindow, DocumentWindowsExistOnceAndMayKeepTheProgramOpen)
+{
+    start(QStringLiteral("ChekLNG=0\r\n"));
+    ASSERT_TRUE(window->FormCreate(quietSteps(1)));
+    int made = 0;
+    WindowRegistry::instance().registerFactory(QStringLiteral("FmFarmaci"), [&](QWidget *parent) {
+        ++made;
+        return new DocumentWindow(parent);
+    });
+    dm->Condivisi.PatologiaCorrente = 7;
+    window->BtnFarmClick();
+    QWidget *first = WindowRegistry::find(QStringLiteral("FmFarmaci"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(dm->Condivisi.PatologiaCorrente, 0);
+    EXPECT_TRUE(window->buttonPanel()->isRolledUp());
+    EXPECT_TRUE(window->statPanel(2)->text().isEmpty());
+    window->BtnFarmClick();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(WindowRegistry::find(QStringLiteral("FmFarmaci")), first);
+
+    // A window with unsaved changes keeps the program open.
+    static_cast<DocumentWindow *>(first)->refuse = true;
+    EXPECT_FALSE(window->close());
+    static_cast<DocumentWindow *>(first)->refuse = false;
+
+    // Closed, it frees itself; the next command makes a new one and the
+    // button panel unrolled in between.
+    QPointer<QWidget> gone = first;
+    first->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_FALSE(window->FormAperta(QStringLiteral("FmFarmaci")));
+    EXPECT_FALSE(window->buttonPanel()->isRolledUp());
+    window->BtnFarmClick();
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(window->close());
+    WindowRegistry::instance().registerFactory(QStringLiteral("FmFarmaci"), nullptr);
+}
+
+TEST_F(MainWindow, AbsentWindowsAndUnreadableBackgroundDoNotStopTheProgram)
+{
+    start(QStringLiteral("ChekLNG=0\r\nSfondo=missing.png\r\n"));
+    ASSERT_TRUE(window->FormCreate(quietSteps(1)));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.at(0).text.contains(QLatin1String("missing.png")));
+    // No pathology window is built yet: the command does nothing, quietly.
+    window->BtnPatoClick();
+    EXPECT_FALSE(window->FormAperta(QStringLiteral("FmPatologie")));
+    EXPECT_FALSE(dm->Condivisi.NonRicaricare);
+}
