@@ -2,9 +2,13 @@
 
 #include "Configuration.h"
 #include "DmFitox.h"
+#include "FmGestAnagrCli.h"
+#include "FmPatologie.h"
 #include "db/Allocator.h"
 #include "ui/DesktopService.h"
+#include "rtf/EkRTF.h"
 #include "ui/SkinLoader.h"
+#include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -29,7 +33,22 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Filled documents open in the desktop's program for their type.
+    TEkRTF::setDefaultOpener([](const QString &path, int, QString *reason) {
+        if (DesktopService::instance().openDocument(path))
+            return true;
+        if (reason)
+            *reason = QStringLiteral("no program could open %1").arg(path);
+        return false;
+    });
+
     TDmFitox dm;
+    WindowRegistry::instance().registerFactory(QStringLiteral("FmPatologie"), [&dm](QWidget *parent) {
+        return new TFmPatologie(dm, parent);
+    });
+    WindowRegistry::instance().registerFactory(
+        QStringLiteral("FmGestAnagrCli"),
+        [&dm](QWidget *parent) { return new TFmGestAnagrCli(dm, parent); });
     TFmMain window(dm);
     if (!window.FormCreate(TFmMain::defaultSteps(dm, &window)))
         return 0;

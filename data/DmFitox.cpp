@@ -589,7 +589,16 @@ void TDmFitox::runInsertHook(Dataset *cursor, const QString &sql, int *result)
 
 void TDmFitox::createCaches()
 {
-    const auto make = [this](const char *name, Dataset *d, const char *key, const char *value) {
+    // Each cache reads through a query of its own, a copy of the shared one:
+    // reloading a cache while a window browses the shared query must not
+    // close it under the window.
+    const auto make = [this](const char *name, Dataset *shared, const char *key,
+                             const char *value) {
+        auto *d = new Dataset(QLatin1String(name) + QLatin1String("_Source"),
+                              shared->transaction(), this);
+        d->setReadOnly(true);
+        d->setSql(shared->sql());
+        d->presentation() = shared->presentation();
         auto *c = new TCacheQuery(this);
         c->setObjectName(QLatin1String(name));
         c->setDataSet(d);

@@ -23,7 +23,9 @@ TfrmRicerca::TfrmRicerca(Transaction *knowledgeBase, int lingua, QWidget *parent
     // The frame offers only the system menu and the close button.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
+    // The whole title row is green, also past the last column.
     ui->IB_GrSelezDaQry->setStyleSheet(QStringLiteral(
+        "QHeaderView { background-color: #69874B; }"
         "QHeaderView::section { background-color: #69874B; color: white; }"
         "QTableView { selection-background-color: #A9C191; selection-color: black; }"));
     connect(ui->IB_GrSelezDaQry, &DataGrid::rowActivated, this, &TfrmRicerca::chooseRow);
@@ -73,6 +75,16 @@ Dataset *TfrmRicerca::query()
 
 void TfrmRicerca::Execute(const QString &sql, const QVariantMap &params)
 {
+    if (!openList(sql, params))
+        return;
+    const QPointer<TfrmRicerca> self(this);
+    exec();
+    if (self && m_modalResult != ModalResult::Ok)
+        m_modalResult = ModalResult::Cancel;
+}
+
+bool TfrmRicerca::openList(const QString &sql, const QVariantMap &params)
+{
     const QString noRows =
         Catalogue::traduci(m_lingua, QStringLiteral("Non esiste alcun record."), 242);
     m_modalResult = ModalResult::None;
@@ -111,13 +123,9 @@ void TfrmRicerca::Execute(const QString &sql, const QVariantMap &params)
         MessageService::instance().show(noRows, MessageService::Kind::Information,
                                         MessageService::Buttons::Ok);
         q->close();
-        return;
+        return false;
     }
-
-    const QPointer<TfrmRicerca> self(this);
-    exec();
-    if (self && m_modalResult != ModalResult::Ok)
-        m_modalResult = ModalResult::Cancel;
+    return true;
 }
 
 void TfrmRicerca::chooseRow()

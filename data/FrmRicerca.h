@@ -88,6 +88,11 @@ public:
     // parameter are upper-cased first (letters a to z only). A DbError from
     // the engine reaches the caller and the dialog is not shown.
     void Execute(const QString &sql, const QVariantMap &params = {});
+    // The first half of Execute: runs the statement and fills the list, but
+    // does not show the dialog. False, after the no-rows message, when the
+    // statement returned nothing. A caller that shows the dialog itself
+    // (non-modally, or to time the list) starts here.
+    bool openList(const QString &sql, const QVariantMap &params = {});
     ModalResult modalResult() const { return m_modalResult; }
     // The chosen row's values as text, one per shown column in grid order.
     QStringList &Results() { return m_results; }

@@ -80,10 +80,27 @@ void DataGrid::applyWidths()
     if (!m_model || !m_model->dataset())
         return;
     const Presentation &p = m_model->dataset()->presentation();
-    const QFontMetrics fm = horizontalHeader()->fontMetrics();
+    const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
+    // A column the presentation gives no width fits its title and the
+    // values of the first rows (bold: the current row is), within a limit.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics cellMetrics(bold);
+    const int sampled = qMin(m_model->rowCount(), 200);
+    const int widest = 300;
     for (int s = 0; s < m_model->columnCount(); ++s) {
         const int w = p.width(m_model->columnName(s));
-        setColumnWidth(s, w > 0 ? w : qMax(64, fm.horizontalAdvance(m_model->title(s)) + 16));
+        if (w > 0) {
+            setColumnWidth(s, w);
+            continue;
+        }
+        // Room for the bold title and the sort arrow beside it.
+        int fit = titleMetrics.horizontalAdvance(m_model->title(s)) * 11 / 10 + 28;
+        for (int r = 0; r < sampled && fit < widest; ++r) {
+            const QString text = m_model->data(m_model->index(r, s)).toString();
+            fit = qMax(fit, cellMetrics.horizontalAdvance(text) + 12);
+        }
+        setColumnWidth(s, qBound(64, fit, widest));
     }
 }
 

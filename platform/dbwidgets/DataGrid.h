@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DatasetModel.h"
+
 #include <QPointer>
 #include <QTableView>
 
 class Dataset;
-class DatasetModel;
+
 
 // A table view over a Dataset: one whole row selected, the view's current
 // row and the dataset's kept the same both ways, column widths from the
@@ -26,7 +28,8 @@ public:
 
     // Shows the columns the presentation hides as well.
     void setIgnoreVisibility(bool ignore);
-    // Widths from the presentation; columns without one get their title's.
+    // Widths from the presentation; a column without one fits its title and
+    // the values of its first rows, up to 300 pixels.
     void applyWidths();
 
     // What a click on the title of a section does (also reached by the header).

@@ -15,12 +15,22 @@ void DbLineEdit::setDataField(Dataset *dataset, const QString &column)
     m_link.bind(dataset, column);
 }
 
+void DbLineEdit::setAlwaysReadOnly(bool on)
+{
+    m_alwaysReadOnly = on;
+    setReadOnly(m_alwaysReadOnly || !m_link.isEditable());
+}
+
 void DbLineEdit::showValue()
 {
-    setReadOnly(!m_link.isEditable());
+    setReadOnly(m_alwaysReadOnly || !m_link.isEditable());
     const QString text = FieldText::display(m_link.value(), m_link.displayFormat());
-    if (text != this->text())
+    if (text != this->text()) {
         setText(text);
+        // A long value shows its beginning, not its end, until typed in.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
 }
 
 void DbLineEdit::edited(const QString &text)

@@ -18,6 +18,11 @@ public:
     Dataset *dataset() const { return m_link.dataset(); }
     QString dataField() const { return m_link.column(); }
 
+    // Keeps the box read-only while the dataset edits too (a key the data
+    // module assigns, shown but never typed).
+    void setAlwaysReadOnly(bool on);
+    bool isAlwaysReadOnly() const { return m_alwaysReadOnly; }
+
 protected:
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -26,4 +31,5 @@ private:
     void edited(const QString &text);
 
     FieldLink m_link;
+    bool m_alwaysReadOnly = false;
 };

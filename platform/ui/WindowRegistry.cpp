@@ -115,3 +115,9 @@ void WindowRegistry::bringToFront(QWidget *window)
     else
         frame->activateWindow();
 }
+
+QWidget *WindowRegistry::create(const QString &name, QWidget *parent) const
+{
+    const Factory factory = m_factories.value(name);
+    return factory ? factory(parent) : nullptr;
+}

@@ -40,6 +40,11 @@ public:
     // factory put it in one already). The window is not shown.
     QWidget *open(const QString &name, QWidget *parent);
 
+    // A new window from the factory of that name, whatever is open: for
+    // modal dialogs that one window opens for another (nullptr without a
+    // factory). The caller owns it.
+    QWidget *create(const QString &name, QWidget *parent) const;
+
     // Shows a window (an MDI child through its sub-window), restores it when
     // minimised, and brings it to the front.
     static void bringToFront(QWidget *window);
