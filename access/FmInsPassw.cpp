@@ -6,6 +6,7 @@
 #include "crypto/PasswordDigest.h"
 #include "db/DbError.h"
 #include "text/TextRules.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/MessageService.h"
 
 #include <QLinearGradient>
@@ -81,17 +82,12 @@ QPixmap keyPicture(const QSize &size, qreal dpr)
     return pix;
 }
 
-// Runs a handler from a signal: a database error must not cross the event
-// loop, it is reported like any other error.
+// Handlers run from signals and events: an error must not cross the
+// event loop, the program's error display shows it.
 template<typename F>
 void guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (const DbError &e) {
-        MessageService::instance().show(
-            e.message(), MessageService::Kind::Error, MessageService::Buttons::Ok);
-    }
+    ErrorDisplay::run(std::forward<F>(handler));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // databases, 1,000 history rows) is made in a temporary folder for the
 // comparison of the prescription number.
 #include "CacheQuery.h"
+#include "BenchSupport.h"
 #include "DmFitox.h"
 #include "db/Allocator.h"
 #include "db/Dataset.h"
@@ -33,40 +34,9 @@
 
 namespace {
 
-[[noreturn]] void die(const QString &text)
-{
-    std::fprintf(stderr, "bench_data: %s\n", qPrintable(text));
-    std::exit(1);
-}
-
-// A start-up that shows a message has failed: the numbers would mean nothing.
-class FatalMessages : public MessageService
-{
-public:
-    Answer show(const QString &text, Kind, Buttons) override { die(text); }
-    void plain(const QString &text) override { die(text); }
-};
-
-void runProgram(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        die(program + QStringLiteral(" failed"));
-}
-
-QString largePractice()
-{
-    static const QString dir = [] {
-        const QString d = qEnvironmentVariable("FITONEX_LARGE_PRACTICE",
-                                               QStringLiteral("/var/tmp/fitonex-large-practice"));
-        // The generator does nothing when the folder is complete.
-        runProgram(QStringLiteral(FITONEX_GENERATOR), {d});
-        return QDir(d).absolutePath();
-    }();
-    return dir;
-}
+using bench::die;
+using bench::largePractice;
+using bench::runProgram;
 
 // Empty databases plus 1,000 history rows over 400 prescription numbers.
 QString smallPractice()
@@ -224,27 +194,7 @@ BENCHMARK(BM_OpenAnagDataset)->Unit(benchmark::kMillisecond)->Iterations(5);
 // in a dataset.
 int bareFetch(const QSqlDatabase &db, QVector<QVector<QVariant>> *keep)
 {
-    if (keep)
-        keep->clear();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(kAnagFinalSql))
-        die(q.lastError().text());
-    const int columns = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        if (keep) {
-            QVector<QVariant> row(columns);
-            for (int i = 0; i < columns; ++i)
-                row[i] = q.value(i);
-            keep->append(std::move(row));
-        } else {
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-        }
-        ++rows;
-    }
-    return rows;
+    return bench::bareFetch(db, kAnagFinalSql, keep);
 }
 
 void BM_OpenAnagBareQuery(benchmark::State &state)
@@ -294,7 +244,8 @@ int main(int argc, char **argv)
 {
     tuneAllocatorForDatasets(); // as the program does
     QCoreApplication app(argc, argv);
-    FatalMessages messages;
+    QCoreApplication::setApplicationName(QStringLiteral("bench_data"));
+    bench::FatalMessages messages;
     MessageService::install(&messages);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,5 +1,6 @@
 // The main job's two costs: filing a composed prescription in the therapy
 // history of a large practice (1,000,000 rows), and filling the A4 template.
+#include "BenchSupport.h"
 #include "DmFitox.h"
 #include "FmPatologie.h"
 #include "db/Allocator.h"
@@ -22,33 +23,8 @@
 
 namespace {
 
-[[noreturn]] void die(const QString &why)
-{
-    std::fprintf(stderr, "bench_prescribing: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-class FatalMessages : public MessageService
-{
-public:
-    Answer show(const QString &text, Kind, Buttons) override { die(text); }
-    void plain(const QString &text) override { die(text); }
-};
-
-QString largePractice()
-{
-    static const QString dir = [] {
-        const QString d = qEnvironmentVariable("FITONEX_LARGE_PRACTICE",
-                                               QStringLiteral("/var/tmp/fitonex-large-practice"));
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QStringLiteral(FITONEX_GENERATOR), {d});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0)
-            die(QStringLiteral("the large practice could not be made"));
-        return QDir(d).absolutePath();
-    }();
-    return dir;
-}
+using bench::die;
+using bench::largePractice;
 
 // Filing ten composed pathologies for one patient, as the print does the
 // first time: a new number, ten rows, one commit.
@@ -128,7 +104,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    FatalMessages messages;
+    QCoreApplication::setApplicationName(QStringLiteral("bench_prescribing"));
+    bench::FatalMessages messages;
     MessageService::install(&messages);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -12,6 +12,7 @@
 // With --screenshot=FILE.png the program instead shows the dialog filled
 // with the towns, saves a picture of it and ends (run it under a display,
 // e.g. xvfb-run with QT_QPA_PLATFORM=xcb, to see the real window).
+#include "BenchSupport.h"
 #include "DmFitox.h"
 #include "FrmRicerca.h"
 #include "db/Allocator.h"
@@ -46,36 +47,8 @@
 
 namespace {
 
-[[noreturn]] void die(const QString &text)
-{
-    std::fprintf(stderr, "bench_search: %s\n", qPrintable(text));
-    std::exit(1);
-}
-
-// Any message (no rows, a failed start-up) means the numbers would be wrong.
-class FatalMessages : public MessageService
-{
-public:
-    Answer show(const QString &text, Kind, Buttons) override { die(text); }
-    void plain(const QString &text) override { die(text); }
-};
-
-QString largePractice()
-{
-    static const QString dir = [] {
-        const QString d = qEnvironmentVariable("FITONEX_LARGE_PRACTICE",
-                                               QStringLiteral("/var/tmp/fitonex-large-practice"));
-        // The generator does nothing when the folder is complete.
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QStringLiteral(FITONEX_GENERATOR), {d});
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit
-            || p.exitCode() != 0)
-            die(QStringLiteral("generate_large_practice failed"));
-        return QDir(d).absolutePath();
-    }();
-    return dir;
-}
+using bench::die;
+using bench::largePractice;
 
 // Goes before the application object does.
 std::unique_ptr<TDmFitox> g_module;
@@ -142,27 +115,7 @@ QString finalStatement(int which)
 // With `keep` the rows are kept until the next call, as a list keeps them.
 int bareFetch(int which, QVector<QVector<QVariant>> *keep = nullptr)
 {
-    if (keep)
-        keep->clear();
-    QSqlQuery q(module().IB_Ricettario());
-    q.setForwardOnly(true);
-    if (!q.exec(finalStatement(which)))
-        die(q.lastError().text());
-    const int columns = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        if (keep) {
-            QVector<QVariant> row(columns);
-            for (int i = 0; i < columns; ++i)
-                row[i] = q.value(i);
-            keep->append(std::move(row));
-        } else {
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-        }
-        ++rows;
-    }
-    return rows;
+    return bench::bareFetch(module().IB_Ricettario(), finalStatement(which), keep);
 }
 
 // How many rows the dialog lists; checked against the bare fetch once, so
@@ -428,6 +381,7 @@ int main(int argc, char **argv)
     }
     qInstallMessageHandler(quietOffscreen);
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("bench_search"));
     if (!screenshotFile.isEmpty())
         screenshotFile = QFileInfo(screenshotFile).absoluteFilePath();
     // The dialog keeps its placement in the ini file of the current folder:
@@ -435,7 +389,7 @@ int main(int argc, char **argv)
     QTemporaryDir cwd;
     if (!cwd.isValid() || !QDir::setCurrent(cwd.path()))
         die(QStringLiteral("no temporary folder"));
-    FatalMessages messages;
+    bench::FatalMessages messages;
     MessageService::install(&messages);
     int rc = 0;
     if (!screenshotFile.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "DmForPrinter.h"
 #include "EditStatements.h"
 #include "catalogue/Catalogue.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "ui/MessageService.h"
 
@@ -203,18 +204,7 @@ void TDmFitox::showStartupFailure(const QString &text, const QString &reason)
 
 bool TDmFitox::connect(const QString &connectionName, const QString &connection, QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (db.isOpen())
-        db.close();
-    db.setDatabaseName(connection);
-    db.setUserName(m_dbUser);
-    db.setPassword(m_dbPassword);
-    if (db.open())
-        return true;
-    const QSqlError e = db.lastError();
-    if (error)
-        *error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return false;
+    return Connection::open(connectionName, connection, m_dbUser, m_dbPassword, error);
 }
 
 void TDmFitox::DataModuleCreate()

@@ -1,5 +1,7 @@
 #include "DmForPrinter.h"
 
+#include "db/Connection.h"
+
 #include <QAtomicInt>
 #include <QSqlError>
 
@@ -72,19 +74,7 @@ TDmForPrinter::~TDmForPrinter()
 
 bool TDmForPrinter::connect(const QString &name, const QString &connection, QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::database(name, false);
-    if (db.isOpen())
-        db.close();
-    db.setDatabaseName(connection);
-    db.setUserName(m_user);
-    db.setPassword(m_password);
-    if (db.open())
-        return true;
-    if (error) {
-        const QSqlError e = db.lastError();
-        *error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    }
-    return false;
+    return Connection::open(name, connection, m_user, m_password, error);
 }
 
 bool TDmForPrinter::connectFisso(const QString &connection, QString *error)

@@ -10,6 +10,7 @@
 #include "db/Transaction.h"
 #include "dbwidgets/DatasetModel.h"
 #include "ui/FormPlacement.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/MessageService.h"
 
 #include <QFocusEvent>
@@ -24,17 +25,12 @@ const QString kAllPatients = QStringLiteral("SELECT * FROM ANAG ORDER BY COGNOME
 const QString kPickedPatient =
     QStringLiteral("SELECT * FROM ANAG WHERE CODANAG = :CodCli ORDER BY COGNOME");
 
-// Runs a handler from a signal or an event: a database error must not cross
-// the event loop, it is reported like any other error.
+// Handlers run from signals and events: an error must not cross the
+// event loop, the program's error display shows it.
 template<typename F>
 void guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (const DbError &e) {
-        MessageService::instance().show(
-            e.message(), MessageService::Kind::Error, MessageService::Buttons::Ok);
-    }
+    ErrorDisplay::run(std::forward<F>(handler));
 }
 
 // A focus change the user made inside the window, as opposed to the window

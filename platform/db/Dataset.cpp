@@ -124,15 +124,21 @@ QVariantList Dataset::paramValues(const QStringList &names, const QVariantMap &e
 
 // --- life cycle
 
-void Dataset::prepare()
+QSqlDatabase Dataset::readyDatabase() const
 {
-    if (isActive())
-        return;
     if (m_sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("%1 has no statement").arg(objectName()));
     QSqlDatabase db = database();
     if (!db.isOpen())
         throw DbError(QStringLiteral("The database of %1 is not open").arg(objectName()), m_sql);
+    return db;
+}
+
+void Dataset::prepare()
+{
+    if (isActive())
+        return;
+    QSqlDatabase db = readyDatabase();
     const SqlText::Parsed parsed = SqlText::parse(m_sql);
     QSqlQuery q(db);
     if (!q.prepare(SqlText::positional(parsed, paramValues(parsed.params, {}))))
@@ -144,11 +150,7 @@ void Dataset::open()
 {
     if (isActive())
         return;
-    if (m_sql.trimmed().isEmpty())
-        throw DbError(QStringLiteral("%1 has no statement").arg(objectName()));
-    QSqlDatabase db = database();
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("The database of %1 is not open").arg(objectName()), m_sql);
+    QSqlDatabase db = readyDatabase();
 
     QString sql = m_sql;
     const QString order = m_presentation.orderingExpression(m_presentation.orderingItemNo);

@@ -154,6 +154,8 @@ signals:
     void rowRemoved(int row);
 
 private:
+    // The connection, once the statement and the database are there to run.
+    QSqlDatabase readyDatabase() const;
     void setState(State state);
     QVariantList paramValues(const QStringList &names, const QVariantMap &extra) const;
     void run(const QString &sql, const QVariantMap &values);
