@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -38,7 +39,7 @@ class Composer : public ::testing::Test
 protected:
     void SetUp() override { start(0); }
 
-    void start(int lingua)
+    void start(int lingua, const QString &reportDir = QStringLiteral(FITONEX_REPORT_DIR))
     {
         window.reset();
         dm.reset();
@@ -50,7 +51,7 @@ protected:
                            "[Azienda]\r\nRagSocDitta=Studio Erbe & Salute\r\nRagSocDott=Dott. Verdi\r\n"
                            "[BsSkMemo]\r\nLine1=Lontano dai pasti\r\nLine2=Tel. 051=123\r\n")
                 .arg(lingua)
-                .arg(QStringLiteral(FITONEX_REPORT_DIR), practice.dir.filePath("Stampe")));
+                .arg(reportDir, practice.dir.filePath("Stampe")));
         dm = std::make_unique<TDmFitox>(env);
         window = std::make_unique<TFmPatologie>(*dm);
         window->EPrtRicette().setOpener([this](const QString &path, int show, QString *) {
@@ -275,6 +276,25 @@ TEST_F(Composer, AFailedFilingLeavesTheFiledPrescriptionWhole)
                   .toString(),
               description(1));
     EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+}
+
+TEST_F(Composer, AMissingTemplateIsNamedAndThePrescriptionFiledOnce)
+{
+    QTemporaryDir emptyReports;
+    start(0, emptyReports.path());
+    window->choosePatient(QStringLiteral("6"));
+    pick(1, {0});
+    window->BtnRicettaClick();
+    // The print menu's handler runs through the error display, as a click does.
+    for (int i = 0; i < 2; ++i)
+        window->findChild<QAction *>(QStringLiteral("StpRicA4"))->trigger();
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown.at(0).kind, MessageService::Kind::Error);
+    EXPECT_TRUE(messages.shown.at(0).text.contains(QLatin1String("PrtRicettaA4.rtf")))
+        << messages.shown.at(0).text.toStdString();
+    EXPECT_EQ(filedRows(window->NrTerapia()), 1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(practice.dir.filePath("Stampe/WPrtRicettaA4.Doc")));
 }
 
 TEST(ComposerNotes, OwnerNotesBecomeLinesOfTheNote)
