@@ -13,6 +13,7 @@
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
 #include "ui/DesktopService.h"
+#include "ui/ErrorDisplay.h"
 #include "ui/MessageService.h"
 #include "ui/SkinLoader.h"
 #include "ui/WindowRegistry.h"
@@ -41,6 +42,14 @@ bool isMdiChild(const QString &componentName)
 {
     return componentName == QLatin1String("FmFarmaci")
            || componentName == QLatin1String("FmPatologie");
+}
+
+// Commands run through the error display: an error opening a window or a
+// dialog is shown, never let loose in the event loop.
+template<typename Handler>
+auto guarded(Handler handler)
+{
+    return [handler] { ErrorDisplay::run(handler); };
 }
 
 } // namespace
@@ -162,8 +171,10 @@ void TFmMain::buildMenus()
     QAction *fine = action("Fine1", QStringLiteral("&Fine"));
     bar->addAction(fine);
 
-    connect(m_actions.value("AnagFarm1"), &QAction::triggered, this, &TFmMain::BtnFarmClick);
-    connect(m_actions.value("Patologie1"), &QAction::triggered, this, &TFmMain::BtnPatoClick);
+    connect(m_actions.value("AnagFarm1"), &QAction::triggered, this,
+            guarded([this] { BtnFarmClick(); }));
+    connect(m_actions.value("Patologie1"), &QAction::triggered, this,
+            guarded([this] { BtnPatoClick(); }));
     connect(fine, &QAction::triggered, this, &QWidget::close);
     const struct
     {
@@ -187,7 +198,7 @@ void TFmMain::buildMenus()
         const QString name = QLatin1String(d.action);
         const QString activity = QString::fromUtf8(d.activity);
         connect(m_actions.value(name), &QAction::triggered, this,
-                [this, name, activity] { runDialog(name, activity); });
+                guarded([this, name, activity] { runDialog(name, activity); }));
     }
     registerDialog(QStringLiteral("About1"), [](QWidget *parent) { return new TAboutBox(parent); });
     registerDialog(QStringLiteral("Calcolatrice1"),
@@ -197,9 +208,9 @@ void TFmMain::buildMenus()
         return DesktopService::instance().openUrl(url.toString());
     };
     connect(m_actions.value("Documentazione1"), &QAction::triggered, this,
-            [this, openUrl] { ApriDocumentazione(m_dm.DirPrg, m_dm.Lingua, openUrl); });
+            guarded([this, openUrl] { ApriDocumentazione(m_dm.DirPrg, m_dm.Lingua, openUrl); }));
     connect(m_actions.value("Istruzioni1"), &QAction::triggered, this,
-            [this, openUrl] { ApriIstruzioni(m_dm.DirReport, m_dm.Lingua, openUrl); });
+            guarded([this, openUrl] { ApriIstruzioni(m_dm.DirReport, m_dm.Lingua, openUrl); }));
 }
 
 void TFmMain::buildButtonPanel()
@@ -239,9 +250,9 @@ void TFmMain::buildButtonPanel()
         placeButtonPanel();
     });
 
-    connect(m_btnFarm, &QToolButton::clicked, this, &TFmMain::BtnFarmClick);
-    connect(m_btnPato, &QToolButton::clicked, this, &TFmMain::BtnPatoClick);
-    connect(m_btnPaz, &QToolButton::clicked, this, &TFmMain::BtnPazClick);
+    connect(m_btnFarm, &QToolButton::clicked, this, guarded([this] { BtnFarmClick(); }));
+    connect(m_btnPato, &QToolButton::clicked, this, guarded([this] { BtnPatoClick(); }));
+    connect(m_btnPaz, &QToolButton::clicked, this, guarded([this] { BtnPazClick(); }));
     connect(m_btnFine, &QToolButton::clicked, this, &QWidget::close);
     placeButtonPanel();
 }
