@@ -544,8 +544,7 @@ TEST_F(EkRTFTest, DefaultOpenerIsUsedWhenNoneIsSet)
 TEST_F(EkRTFTest, WordProcessorReadsTheResult)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed; cannot render the document";
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is installed by scripts/setup.sh";
     m_engine.CreateVar(QStringLiteral("studio"), QStringLiteral("Studio {Verdi} è"));
     RtfTable rich({QStringLiteral("PSICHE")});
     rich.appendRow({QStringLiteral("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 Ansia\\par}")});

@@ -250,8 +250,8 @@ TEST_F(PrescriptionPrint, WordProcessorPrintsOnePageOfTheRightSize)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (soffice.isEmpty() || pdftotext.isEmpty() || pdfinfo.isEmpty())
-        GTEST_SKIP() << "LibreOffice or poppler-utils are not installed";
+    ASSERT_FALSE(soffice.isEmpty() || pdftotext.isEmpty() || pdfinfo.isEmpty())
+        << "LibreOffice and poppler-utils are installed by scripts/setup.sh";
 
     const struct
     {
