@@ -143,6 +143,20 @@ double elapsedMs(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Every search benchmark: towns (0) and patients (1), timed by hand, one
+// search per repetition, medians of seven.
+void searchRuns(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("patients")
+        ->Arg(0)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->DisplayAggregatesOnly(true);
+}
+
 // --- 1 and 2. The dialog's list, as Execute fills it before exec(): a
 // dialog made afresh for every search (made and destroyed outside the
 // timing), the statement upper-cased, the presentation applied, every row
@@ -162,15 +176,7 @@ void BM_DialogOpenList(benchmark::State &state)
     state.counters["rows"] = rows;
     state.SetLabel(search(which).label);
 }
-BENCHMARK(BM_DialogOpenList)
-    ->ArgName("patients")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_DialogOpenList)->Apply(searchRuns);
 
 // The same final statement through a bare forward-only query, every column
 // read by position and dropped.
@@ -187,15 +193,7 @@ void BM_BareFetch(benchmark::State &state)
     state.counters["rows"] = rows;
     state.SetLabel(search(which).label);
 }
-BENCHMARK(BM_BareFetch)
-    ->ArgName("patients")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_BareFetch)->Apply(searchRuns);
 
 // The bare fetch keeping the rows: what any list of these rows pays for
 // holding them, whatever the dialog does on top (not part of the target).
@@ -213,15 +211,7 @@ void BM_BareFetchKeepRows(benchmark::State &state)
     state.counters["rows"] = rows;
     state.SetLabel(search(which).label);
 }
-BENCHMARK(BM_BareFetchKeepRows)
-    ->ArgName("patients")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_BareFetchKeepRows)->Apply(searchRuns);
 
 // --- 3. From the start of the search to the first paint of the grid's
 // viewport with rows in the model: the list filled, the dialog shown (not
@@ -296,15 +286,7 @@ void BM_FirstRowPainted(benchmark::State &state)
     state.counters["rows"] = rows;
     state.SetLabel(search(which).label);
 }
-BENCHMARK(BM_FirstRowPainted)
-    ->ArgName("patients")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FirstRowPainted)->Apply(searchRuns);
 
 // The console report, then the dialog's median over the bare fetch's.
 class RatioReporter : public benchmark::ConsoleReporter

@@ -221,10 +221,6 @@ void TDmFitox::DataModuleCreate()
     readConfiguration();
     const QString failFisso = translated(QStringLiteral("Errore Apertura Database Fisso"), 233);
     const QString failRicette = translated(QStringLiteral("Errore Apertura Database Ricette"), 234);
-    const QString failStampeRic = translated(QStringLiteral("Errore Apertura Database Stampe Ric"),
-                                             235);
-    const QString failStampeFix = translated(QStringLiteral("Errore Apertura Database Stampe Fix"),
-                                             236);
     {
         const WaitCursor wait;
         DriveRicette = CercaDriveRicette();
@@ -238,26 +234,16 @@ void TDmFitox::DataModuleCreate()
         m_knowledgeConnection = Server + nativePath(DirData + FileGdb);
         m_prescriptionConnection = Server + nativePath(DirDataRic + FileGdbRic);
 
-        QString reason;
-        if (!connect(m_kbName, m_knowledgeConnection, &reason))
-            showStartupFailure(failFisso, reason);
-
         bool found = false;
         try {
             found = m_env.fileExists(nativePath(DirDataRic + FileGdbRic));
         } catch (...) {
             found = false;
         }
-        if (found) {
-            if (!connect(m_ricName, m_prescriptionConnection, &reason))
-                showStartupFailure(failRicette, reason);
-            if (!m_printer)
-                m_printer = std::make_unique<TDmForPrinter>(m_dbUser, m_dbPassword);
-            if (!m_printer->connectFisso(m_knowledgeConnection, &reason))
-                showStartupFailure(failStampeFix, reason);
-            if (!m_printer->connectRicette(m_prescriptionConnection, &reason))
-                showStartupFailure(failStampeRic, reason);
-        }
+        if (found && !m_printer)
+            m_printer = std::make_unique<TDmForPrinter>(m_dbUser, m_dbPassword);
+        for (const Failure &f : connectAll())
+            showStartupFailure(f.text, f.reason);
     }
 
     // The caches need the knowledge base; without it they stay empty and
@@ -611,7 +597,6 @@ void TDmFitox::CercaCliente(const QString &code)
     IB_Anag->setSql(QStringLiteral("select * from ANAG where CODANAG = :Codice"));
     IB_Anag->setParam(QStringLiteral("Codice"), code);
     try {
-        IB_Anag->prepare();
         IB_Anag->open();
     } catch (const DbError &) {
         IB_Anag->close();
@@ -771,23 +756,32 @@ void TDmFitox::closeConnections()
     IB_Ricettario().close();
 }
 
-QStringList TDmFitox::openConnections()
+QList<TDmFitox::Failure> TDmFitox::connectAll()
 {
-    QStringList failures;
+    // The prescription database and the print module's two connections go
+    // together: the print module exists exactly when the prescription file
+    // was found at start-up.
+    QList<Failure> failures;
     QString reason;
     if (!connect(m_kbName, m_knowledgeConnection, &reason))
-        failures << translated(QStringLiteral("Errore Apertura Database Fisso"), 233)
-                        + QLatin1Char('\n') + reason;
-    if (m_printer) {
-        if (!connect(m_ricName, m_prescriptionConnection, &reason))
-            failures << translated(QStringLiteral("Errore Apertura Database Ricette"), 234)
-                            + QLatin1Char('\n') + reason;
-        if (!m_printer->connectFisso(m_knowledgeConnection, &reason))
-            failures << translated(QStringLiteral("Errore Apertura Database Stampe Fix"), 236)
-                            + QLatin1Char('\n') + reason;
-        if (!m_printer->connectRicette(m_prescriptionConnection, &reason))
-            failures << translated(QStringLiteral("Errore Apertura Database Stampe Ric"), 235)
-                            + QLatin1Char('\n') + reason;
-    }
+        failures.append({translated(QStringLiteral("Errore Apertura Database Fisso"), 233), reason});
+    if (!m_printer)
+        return failures;
+    if (!connect(m_ricName, m_prescriptionConnection, &reason))
+        failures.append({translated(QStringLiteral("Errore Apertura Database Ricette"), 234), reason});
+    if (!m_printer->connectFisso(m_knowledgeConnection, &reason))
+        failures.append(
+            {translated(QStringLiteral("Errore Apertura Database Stampe Fix"), 236), reason});
+    if (!m_printer->connectRicette(m_prescriptionConnection, &reason))
+        failures.append(
+            {translated(QStringLiteral("Errore Apertura Database Stampe Ric"), 235), reason});
     return failures;
+}
+
+QStringList TDmFitox::openConnections()
+{
+    QStringList out;
+    for (const Failure &f : connectAll())
+        out << f.text + QLatin1Char('\n') + f.reason;
+    return out;
 }

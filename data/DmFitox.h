@@ -138,7 +138,16 @@ public:
     const QStringList &startupMessages() const { return m_startupMessages; }
 
 private:
+    struct Failure
+    {
+        QString text;   // the failure text in the configured language
+        QString reason; // the engine's own message
+    };
+
     void DataModuleCreate();
+    // Opens the knowledge base and, when the print module exists, the
+    // prescription database and the print module's connections.
+    QList<Failure> connectAll();
     void readConfiguration();
     void createQueries();
     void createCaches();

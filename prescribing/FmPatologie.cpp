@@ -427,7 +427,6 @@ void TFmPatologie::choosePatient(const QString &code)
         q->close();
         q->setSql(QStringLiteral("select * from ANAG where CODANAG = :Codice"));
         q->setParam(QStringLiteral("Codice"), EdCodAnag->text());
-        q->prepare();
         q->open();
         if (!q->isEmpty())
             LbPaziente->setText(q->text(QStringLiteral("COGNOME")) + QStringLiteral("  ")
@@ -543,12 +542,10 @@ void TFmPatologie::StpRicA4Click(bool a4)
     Dataset *anag = printer->IBOAnag;
     anag->close();
     anag->setParam(QStringLiteral("CodAnag"), EdCodAnag->text());
-    anag->prepare();
     Dataset *rows = printer->IBOAnamnesi;
     rows->close();
     rows->setSql(QStringLiteral("SELECT * FROM ANAMNESI WHERE NR_TERAPIA = :NrTer"));
     rows->setParam(QStringLiteral("NrTer"), m_nrTerapia);
-    rows->prepare();
 
     m_engine.setOutFile(TDmFitox::nativePath(
         m_dm.DirStampe + (a4 ? QStringLiteral("WPrtRicettaA4.Doc") : QStringLiteral("WPrtRicettaA5.Doc"))));

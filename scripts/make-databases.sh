@@ -71,7 +71,8 @@ towns="$db_src/towns/towns.sql"
 if [ $demo -eq 1 ]; then
     for l in "${langs[@]}"; do
         make_db "$scratch/DBFitox_$l.gdb" "$kb_schema" \
-            "$db_src/demo/knowledge/remedies_$l.sql" "$db_src/demo/knowledge/pathologies_$l.sql"
+            "$db_src/demo/knowledge/remedies_$l.sql" "$db_src/demo/knowledge/pathologies_$l.sql" \
+            "$db_src/demo/knowledge/links.sql"
     done
     cp "$scratch/DBFitox_ITA.gdb" "$scratch/DBFitox.gdb" || die "cannot copy the Italian knowledge base"
     make_db "$scratch/DBFxRicette.gdb" "$ric_schema" "$towns" "$db_src/demo/prescriptions.sql"

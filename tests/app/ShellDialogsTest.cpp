@@ -6,6 +6,7 @@
 #include "Modal.h"
 #include "ScriptedMessages.h"
 #include "TestDatabases.h"
+#include "TestSql.h"
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
 
@@ -25,12 +26,9 @@
 
 namespace {
 
-QString scalar(QSqlDatabase db, const QString &sql)
+QString scalarText(QSqlDatabase db, const QString &sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        return QString();
-    return q.value(0).toString();
+    return scalar(db, sql).toString();
 }
 
 const QString kFirstPathology
@@ -95,7 +93,7 @@ protected:
     // The first pathology's name in the copy of a language.
     QString firstPathologyOf(const QString &tag)
     {
-        return scalar(dbs.open(copyPath(tag)), kFirstPathology);
+        return scalarText(dbs.open(copyPath(tag)), kFirstPathology);
     }
 
     bool chekLngWritten() const
@@ -177,7 +175,7 @@ TEST_P(LanguageChoice, StoresTheLanguageAndLeavesAUsableKnowledgeBase)
         EXPECT_TRUE(dm->DmForPrinter()->IBDbForPrintFisso().isOpen());
         EXPECT_TRUE(dm->DmForPrinter()->IBDbForPrint().isOpen());
     }
-    EXPECT_EQ(scalar(dm->IB_DbFitox(), kFirstPathology), expectedName);
+    EXPECT_EQ(scalarText(dm->IB_DbFitox(), kFirstPathology), expectedName);
     EXPECT_EQ(dm->DescrPatologia(QStringLiteral("1")).value(0), expectedName);
     EXPECT_NO_THROW(dm->IB_Patologie->open());
     EXPECT_GT(dm->IB_Patologie->rowCount(), 0);

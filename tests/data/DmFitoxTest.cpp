@@ -3,6 +3,7 @@
 
 #include "ScriptedMessages.h"
 #include "TestDatabases.h"
+#include "TestSql.h"
 #include "TestPractice.h"
 #include "db/DbError.h"
 
@@ -31,13 +32,6 @@ public:
     }
 };
 
-QVariant scalar(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "TestDatabases.h"
+#include "TestSql.h"
 
 #include "crypto/PasswordDigest.h"
 
@@ -13,13 +14,6 @@
 
 namespace {
 
-QVariant scalar(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
 
 struct ScriptRun
 {

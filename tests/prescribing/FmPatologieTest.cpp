@@ -3,6 +3,7 @@
 #include "DmFitox.h"
 #include "ScriptedMessages.h"
 #include "TestPractice.h"
+#include "TestSql.h"
 #include "db/DbError.h"
 #include "ui/WindowRegistry.h"
 
@@ -26,13 +27,6 @@
 
 namespace {
 
-QVariant scalar(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
 
 class Composer : public ::testing::Test
 {
