@@ -38,7 +38,7 @@ void BM_FileTenPathologies(benchmark::State &state)
     window.choosePatient(QStringLiteral("1"));
     auto *list = window.findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"));
     for (int pathology = 1; pathology <= 10; ++pathology) {
-        if (!dm.IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), pathology))
+        if (!dm.IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), pathology))
             die(QStringLiteral("pathology %1 missing").arg(pathology));
         window.IB_GrPatologieDblClick();
         for (int i = 0; i < list->count() && i < 4; ++i)

@@ -62,15 +62,15 @@ TFmPatologie::TFmPatologie(TDmFitox &dm, QWidget *parent)
     m_engine.setTrueValue(QStringLiteral("Si"));
     m_engine.setFalseValue(QStringLiteral("No"));
     m_engine.setDotAsColon(true);
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
 }
 
 TFmPatologie::~TFmPatologie() = default;
 
 QString TFmPatologie::tr2(const QString &italian, int entry) const
 {
-    return Catalogue::traduci(m_dm.Lingua, italian, entry);
+    return Catalogue::traduci(m_dm.Lingua(), italian, entry);
 }
 
 void TFmPatologie::buildUi()
@@ -192,32 +192,31 @@ void TFmPatologie::buildUi()
         object->setObjectName(QLatin1String(name));
 
     // DsPatologie: the grid and the search box browse the shared pathology query.
-    IB_GrPatologie->setDataset(m_dm.IB_Patologie);
-    IB_IncRicGen->setDataset(m_dm.IB_Patologie);
+    IB_GrPatologie->setDataset(m_dm.IB_Patologie());
+    IB_IncRicGen->setDataset(m_dm.IB_Patologie());
 
-    const auto guarded = [](auto f) { return [f] { ErrorDisplay::run(f); }; };
     connect(CmbBoxGruppo, &QComboBox::activated, this,
-            guarded([this] { CmbBoxGruppoCloseUp(); }));
+            ErrorDisplay::guard([this] { CmbBoxGruppoCloseUp(); }));
     connect(IB_GrPatologie, &DataGrid::rowActivated, this,
-            guarded([this] { IB_GrPatologieDblClick(); }));
+            ErrorDisplay::guard([this] { IB_GrPatologieDblClick(); }));
     connect(IB_IncRicGen, &QLineEdit::textEdited, this, [this] { ChkListBoxRicetta->clear(); });
-    connect(BtnRicetta, &QPushButton::clicked, this, guarded([this] { BtnRicettaClick(); }));
+    connect(BtnRicetta, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnRicettaClick(); }));
     connect(BtnSvuota, &QPushButton::clicked, this, [this] { BtnSvuotaClick(); });
-    connect(BtnAnag, &QPushButton::clicked, this, guarded([this] { BtnAnagClick(); }));
-    connect(BtnFarmaci, &QPushButton::clicked, this, guarded([this] { BtnFarmaciClick(); }));
+    connect(BtnAnag, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnAnagClick(); }));
+    connect(BtnFarmaci, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnFarmaciClick(); }));
     connect(BtnFine, &QPushButton::clicked, this, [this] {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
             frame->close();
         else
             close();
     });
-    connect(StpRicA4, &QAction::triggered, this, guarded([this] { StpRicA4Click(true); }));
-    connect(StpRicA5, &QAction::triggered, this, guarded([this] { StpRicA4Click(false); }));
+    connect(StpRicA4, &QAction::triggered, this, ErrorDisplay::guard([this] { StpRicA4Click(true); }));
+    connect(StpRicA5, &QAction::triggered, this, ErrorDisplay::guard([this] { StpRicA4Click(false); }));
 }
 
 void TFmPatologie::Traduci(int lingua)
 {
-    if (lingua < 1 || lingua > 4)
+    if (!Catalogue::isTranslated(lingua))
         return;
     const auto t = [lingua](int entry) { return Catalogue::entry(lingua, entry); };
     setWindowTitle(t(38));
@@ -271,7 +270,7 @@ void TFmPatologie::changeEvent(QEvent *event)
 
 void TFmPatologie::FormActivate()
 {
-    if (m_dm.Condivisi.NonRicaricare)
+    if (m_dm.Condivisi().NonRicaricare)
         return;
     CaricaGruppoMalattie();
     FiltraPerFarmaco();
@@ -280,7 +279,7 @@ void TFmPatologie::FormActivate()
 void TFmPatologie::CaricaGruppoMalattie()
 {
     const QString all = tr2(QStringLiteral("Tutti"), 58);
-    Dataset *q = m_dm.IB_QryGen;
+    Dataset *q = m_dm.IB_QryGen();
     q->close();
     q->setSql(QStringLiteral("SELECT * FROM MALATTIE ORDER BY DESCMAL"));
     q->open();
@@ -303,7 +302,7 @@ void TFmPatologie::CaricaGruppoMalattie()
 void TFmPatologie::CmbBoxGruppoCloseUp()
 {
     ChkListBoxRicetta->clear();
-    Dataset *q = m_dm.IB_Patologie;
+    Dataset *q = m_dm.IB_Patologie();
     q->close();
     const QString text = CmbBoxGruppo->currentText();
     const int code = text.left(text.indexOf(u'-')).trimmed().toInt();
@@ -319,8 +318,8 @@ void TFmPatologie::CmbBoxGruppoCloseUp()
 
 void TFmPatologie::FiltraPerFarmaco()
 {
-    Dataset *q = m_dm.IB_Patologie;
-    if (m_dm.Condivisi.FarmacoCorrente < 1) {
+    Dataset *q = m_dm.IB_Patologie();
+    if (m_dm.Condivisi().FarmacoCorrente < 1) {
         q->close();
         q->setSql(QStringLiteral("SELECT * FROM PATOLOGIE"));
         q->open();
@@ -330,7 +329,7 @@ void TFmPatologie::FiltraPerFarmaco()
     q->close();
     q->setSql(QStringLiteral("SELECT * FROM PATOLOGIE WHERE IDPATOLOGIA IN "
                              "(select cod_pat from tb_patfar where cod_far = :CodFar)"));
-    q->setParam(QStringLiteral("CodFar"), m_dm.Condivisi.FarmacoCorrente);
+    q->setParam(QStringLiteral("CodFar"), m_dm.Condivisi().FarmacoCorrente);
     q->open();
 }
 
@@ -338,18 +337,18 @@ void TFmPatologie::FiltraPerFarmaco()
 
 void TFmPatologie::IB_GrPatologieDblClick()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     if (!pat->isActive() || pat->currentRow() < 0)
         return;
     EdCodPatol->setText(pat->text(QStringLiteral("IDPATOLOGIA")));
     // The box beside the code shows the pathology chosen (its label says so).
     EdDesPatol->setText(pat->text(QStringLiteral("DESCRIZIONE")));
-    Dataset *phrases = m_dm.IB_VistaPrescriz;
+    Dataset *phrases = m_dm.IB_VistaPrescriz();
     phrases->close();
     phrases->setParam(QStringLiteral("CodPatol"), EdCodPatol->text());
     bool ok = false;
     const int code = EdCodPatol->text().toInt(&ok);
-    m_dm.Condivisi.PatologiaCorrente = ok ? code : 0;
+    m_dm.Condivisi().PatologiaCorrente = ok ? code : 0;
     phrases->open();
     ChkListBoxRicetta->clear();
     const int text = phrases->columnIndex(QStringLiteral("DES_PRESC"));
@@ -362,7 +361,7 @@ void TFmPatologie::IB_GrPatologieDblClick()
 
 void TFmPatologie::BtnRicettaClick()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     const QString code = pat->isActive() && pat->currentRow() >= 0
                              ? pat->text(QStringLiteral("IDPATOLOGIA"))
                              : QString();
@@ -423,7 +422,7 @@ void TFmPatologie::choosePatient(const QString &code)
     EdCodAnag->setText(QString::number(number));
     BtnSvuotaClick();
     try {
-        Dataset *q = m_dm.IB_QryGen1;
+        Dataset *q = m_dm.IB_QryGen1();
         q->close();
         q->setSql(QStringLiteral("select * from ANAG where CODANAG = :Codice"));
         q->setParam(QStringLiteral("Codice"), EdCodAnag->text());
@@ -451,7 +450,7 @@ void TFmPatologie::BtnFarmaciClick()
                                                              : window());
     if (!remedies)
         return;
-    m_dm.Condivisi.NonRicaricare = true;
+    m_dm.Condivisi().NonRicaricare = true;
     WindowRegistry::bringToFront(remedies);
 }
 
@@ -464,11 +463,9 @@ void TFmPatologie::SalvaTerapia(bool nuova)
         warn(noPatient);
         return;
     }
-    Transaction *tx = m_dm.IBTransaction1;
     // The replaced rows and the new ones go in one transaction: an error
     // leaves the prescription as it was, never half of it.
-    tx->startIfNone();
-    try {
+    m_dm.IBTransaction1()->run([&] {
         if (nuova) {
             m_nrTerapia = m_dm.NuovoNrTerapia();
         } else {
@@ -478,7 +475,7 @@ void TFmPatologie::SalvaTerapia(bool nuova)
                              {{QStringLiteral("Paz"), EdCodAnag->text()},
                               {QStringLiteral("NrTer"), m_nrTerapia}});
         }
-        Dataset *rows = m_dm.IB_Anamnesi;
+        Dataset *rows = m_dm.IB_Anamnesi();
         rows->close();
         // Only the rows of this prescription are needed in memory, not the
         // whole history of the practice.
@@ -488,7 +485,7 @@ void TFmPatologie::SalvaTerapia(bool nuova)
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < m_listaPatologie.size(); ++i) {
             rows->insert();
-            rows->setValue(QStringLiteral("IDTERAPIA"), m_dm.MaxCodTb + 1);
+            rows->setValue(QStringLiteral("IDTERAPIA"), m_dm.MaxCodTb() + 1);
             rows->setValue(QStringLiteral("IDPAZIENTE"), EdCodAnag->text());
             rows->setValue(QStringLiteral("PATOLOGIA"),
                            m_dm.DescrPatologia(m_listaPatologie.at(i)).value(0));
@@ -498,14 +495,7 @@ void TFmPatologie::SalvaTerapia(bool nuova)
             rows->setValue(QStringLiteral("NR_TERAPIA"), m_nrTerapia);
             rows->post();
         }
-        tx->commit();
-    } catch (...) {
-        try {
-            tx->rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
+    });
 }
 
 QString TFmPatologie::NoteStampa(const QStringList &bsSkMemo)
@@ -524,7 +514,7 @@ void TFmPatologie::StpRicA4Click(bool a4)
         SalvaTerapia(m_nrTerapia == 0);
         m_terapiaSalvata = true;
     }
-    const QString data = m_dm.Lingua >= 1 && m_dm.Lingua <= 4 ? Catalogue::entry(m_dm.Lingua, 60)
+    const QString data = Catalogue::isTranslated(m_dm.Lingua()) ? Catalogue::entry(m_dm.Lingua(), 60)
                                                                : QString();
     if (EdCodAnag->text().isEmpty())
         return;
@@ -537,7 +527,7 @@ void TFmPatologie::StpRicA4Click(bool a4)
     }
     const QString templateName = a4 ? QStringLiteral("PrtRicettaA4.rtf")
                                     : QStringLiteral("PrtRicettaA5.rtf");
-    m_engine.setInFile(TDmFitox::nativePath(m_dm.DirReport + m_dm.NomeModelloLingua(templateName)));
+    m_engine.setInFile(TDmFitox::nativePath(m_dm.DirReport() + m_dm.NomeModelloLingua(templateName)));
 
     Dataset *anag = printer->IBOAnag;
     anag->close();
@@ -548,12 +538,12 @@ void TFmPatologie::StpRicA4Click(bool a4)
     rows->setParam(QStringLiteral("NrTer"), m_nrTerapia);
 
     m_engine.setOutFile(TDmFitox::nativePath(
-        m_dm.DirStampe + (a4 ? QStringLiteral("WPrtRicettaA4.Doc") : QStringLiteral("WPrtRicettaA5.Doc"))));
+        m_dm.DirStampe() + (a4 ? QStringLiteral("WPrtRicettaA4.Doc") : QStringLiteral("WPrtRicettaA5.Doc"))));
     m_engine.ClearVars();
     m_engine.CreateVar(QStringLiteral("data"), data);
-    m_engine.CreateVar(QStringLiteral("studio"), m_dm.RagSocDitta);
-    m_engine.CreateVar(QStringLiteral("dottore"), m_dm.RagSocDott);
-    m_engine.CreateVar(QStringLiteral("note"), NoteStampa(m_dm.BsSkMemo));
+    m_engine.CreateVar(QStringLiteral("studio"), m_dm.RagSocDitta());
+    m_engine.CreateVar(QStringLiteral("dottore"), m_dm.RagSocDott());
+    m_engine.CreateVar(QStringLiteral("note"), NoteStampa(m_dm.BsSkMemo()));
     QCoreApplication::processEvents();
     anag->open();
     rows->open();
