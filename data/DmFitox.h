@@ -66,6 +66,8 @@ public:
     QString DriveRicette() const { return m_set.DriveRicette; }
     QString DirDataRic() const { return m_set.DirDataRic; }
     void setLingua(int code) { m_set.Lingua = code; }
+    void setDirReport(const QString &folder) { m_set.DirReport = folder; }
+    void setDirStampe(const QString &folder) { m_set.DirStampe = folder; }
     void setRagSocDitta(const QString &name) { m_set.RagSocDitta = name; }
     void setRagSocDott(const QString &name) { m_set.RagSocDott = name; }
     void setNomeLogo(const QString &name) { m_set.NomeLogo = name; }
