@@ -31,6 +31,11 @@ struct EditCase
     QVector<int> orders; // the order column as shown
 };
 
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PhraseListEdits : public ::testing::TestWithParam<EditCase>
 {};
 
