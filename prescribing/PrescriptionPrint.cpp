@@ -61,7 +61,7 @@ bool PrescriptionPrint::Stampa(const Composition &composition, Page page)
         return false;
     m_engine.setInFile(templatePath(page));
     // Dates and numbers read as the rest of the printout does.
-    m_engine.setLocale(TEkRTF::languageLocale(m_dm.Lingua));
+    m_engine.setLocale(TEkRTF::languageLocale(m_dm.Lingua()));
 
     Dataset *anag = printer->IBOAnag;
     anag->close();
