@@ -333,10 +333,9 @@ void TFmPatologie::SalvaTerapia(bool nuova)
 
 void TFmPatologie::StpRicA4Click(bool a4)
 {
-    if (!m_composition.filed()) {
+    // Without a patient nothing is filed, so the next print warns again.
+    if (!m_composition.filed())
         SalvaTerapia(m_composition.nrTerapia() == 0);
-        m_composition.markFiled(m_composition.nrTerapia());
-    }
     if (m_composition.patient().isEmpty())
         return;
     if (!m_print.Stampa(m_composition, a4 ? PrescriptionPrint::Page::A4

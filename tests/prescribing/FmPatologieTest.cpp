@@ -199,3 +199,14 @@ TEST_F(Composer, TranslatedCaptions)
     EXPECT_EQ(child<QComboBox>("CmbBoxGruppo")->itemText(0),
               QStringLiteral("000 - ") + Catalogue::entry(1, 58));
 }
+
+TEST_F(Composer, PrintingWithoutAPatientWarnsEveryTime)
+{
+    pick(1, {0});
+    window->BtnRicettaClick();
+    print("StpRicA4");
+    print("StpRicA5");
+    EXPECT_EQ(messages.texts(), QStringList(2, QStringLiteral("Attenzione: Selezionare almeno un paziente")));
+    EXPECT_FALSE(window->TerapiaSalvata());
+    EXPECT_TRUE(opened.isEmpty());
+}
