@@ -210,3 +210,9 @@ TEST_F(Composer, PrintingWithoutAPatientWarnsEveryTime)
     EXPECT_FALSE(window->TerapiaSalvata());
     EXPECT_TRUE(opened.isEmpty());
 }
+
+TEST_F(Composer, TheRecipeMemoIsOnlyAView)
+{
+    EXPECT_TRUE(child<QPlainTextEdit>("MemRicetta")->isReadOnly());
+    EXPECT_FALSE(child<QPlainTextEdit>("MemoNote")->isReadOnly());
+}
