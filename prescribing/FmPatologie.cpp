@@ -234,10 +234,9 @@ void TFmPatologie::IB_GrPatologieDblClick()
 
 void TFmPatologie::BtnRicettaClick()
 {
-    Dataset *pat = m_dm.IB_Patologie;
-    const QString code = pat->isActive() && pat->currentRow() >= 0
-                             ? pat->text(QStringLiteral("IDPATOLOGIA"))
-                             : QString();
+    // The phrases shown belong to the pathology double-clicked last, wherever
+    // the grid cursor has moved since.
+    const QString code = ui->EdCodPatol->text();
     QStringList ticked;
     for (int i = 0; i < ui->ChkListBoxRicetta->count(); ++i) {
         const QListWidgetItem *item = ui->ChkListBoxRicetta->item(i);

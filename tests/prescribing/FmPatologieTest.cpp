@@ -216,3 +216,13 @@ TEST_F(Composer, TheRecipeMemoIsOnlyAView)
     EXPECT_TRUE(child<QPlainTextEdit>("MemRicetta")->isReadOnly());
     EXPECT_FALSE(child<QPlainTextEdit>("MemoNote")->isReadOnly());
 }
+
+TEST_F(Composer, PhrasesGoToThePathologyDoubleClickedWhereverTheCursorIs)
+{
+    pick(1, {0});
+    // The grid cursor moves on (arrow keys, the search box) without a double click.
+    ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), 7));
+    window->BtnRicettaClick();
+    EXPECT_EQ(window->composition().ListaPatologie(), QStringList({"1"}));
+    EXPECT_EQ(window->composition().ListaTerapie(), QStringList({phrases(1).at(0) + '\r'}));
+}
