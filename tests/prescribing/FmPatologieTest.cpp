@@ -226,3 +226,35 @@ TEST_F(Composer, PhrasesGoToThePathologyDoubleClickedWhereverTheCursorIs)
     EXPECT_EQ(window->composition().ListaPatologie(), QStringList({"1"}));
     EXPECT_EQ(window->composition().ListaTerapie(), QStringList({phrases(1).at(0) + '\r'}));
 }
+
+TEST_F(Composer, AChangedFiledCompositionIsFiledAgainUnderItsNumber)
+{
+    window->choosePatient(QStringLiteral("4"));
+    pick(1, {0});
+    window->BtnRicettaClick();
+    print("StpRicA4");
+    const int nr = window->NrTerapia();
+    const QString firstFiling = QStringLiteral("SELECT LIST(IDTERAPIA) FROM ANAMNESI WHERE NR_TERAPIA = %1").arg(nr);
+    const QVariant ids = scalar(dm->IB_Ricettario(), firstFiling);
+    // A5 with no change in between: not filed again (the same rows).
+    print("StpRicA5");
+    EXPECT_EQ(scalar(dm->IB_Ricettario(), firstFiling), ids);
+
+    // A pathology added after the print is in the next printout and history.
+    pick(7, {1});
+    window->BtnRicettaClick();
+    EXPECT_FALSE(window->TerapiaSalvata());
+    print("StpRicA5");
+    EXPECT_EQ(window->NrTerapia(), nr);
+    EXPECT_TRUE(window->TerapiaSalvata());
+    EXPECT_EQ(filedPathologies(nr), QStringList({description(1), description(7)}));
+    // So is a note changed after the print: the rows carry it.
+    child<QPlainTextEdit>("MemoNote")->setPlainText(QStringLiteral("Rivedere tra un mese"));
+    print("StpRicA4");
+    EXPECT_EQ(scalar(dm->IB_Ricettario(),
+                     QStringLiteral("SELECT COUNT(*) FROM ANAMNESI WHERE NR_TERAPIA = %1 "
+                                    "AND ALTRO = 'Rivedere tra un mese'").arg(nr)).toInt(),
+              2);
+    EXPECT_EQ(opened.size(), 4);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
