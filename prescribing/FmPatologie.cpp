@@ -260,7 +260,6 @@ void TFmPatologie::BtnSvuotaClick()
 
 void TFmPatologie::BtnAnagClick()
 {
-    ui->LbPaziente->setText(QString());
     // The quick patient dialog lives in another part of the program; it is
     // reached by name and answers through its CodAnagSelezionato property.
     std::unique_ptr<QWidget> made(WindowRegistry::instance().create(QStringLiteral("FmGestAnagrCli"),
@@ -269,7 +268,8 @@ void TFmPatologie::BtnAnagClick()
     if (!dialog)
         return;
     dialog->exec();
-    m_composition.setNrTerapia(0);
+    // Cancelled, the prescription stays as it was: patient, number,
+    // composition and whether it was filed.
     if (dialog)
         choosePatient(dialog->property("CodAnagSelezionato").toString());
 }
@@ -277,12 +277,11 @@ void TFmPatologie::BtnAnagClick()
 void TFmPatologie::choosePatient(const QString &code)
 {
     const QString failure = tr2(QStringLiteral("Errore ricerca Anagrafica Pazienti"), 52);
-    ui->LbPaziente->setText(QString());
-    m_composition.setNrTerapia(0);
     bool ok = false;
     const int number = code.trimmed().toInt(&ok);
     if (!ok || number == 0)
         return;
+    ui->LbPaziente->setText(QString());
     ui->EdCodAnag->setText(QString::number(number));
     BtnSvuotaClick();
     m_composition.choosePatient(ui->EdCodAnag->text());

@@ -2,15 +2,18 @@
 
 #include "ComposerPractice.h"
 #include "catalogue/Catalogue.h"
+#include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -258,3 +261,65 @@ TEST_F(Composer, AChangedFiledCompositionIsFiledAgainUnderItsNumber)
     EXPECT_EQ(opened.size(), 4);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
+
+namespace {
+
+// The quick patient dialog as the composer sees it: closed at once with the
+// given pick (empty: cancelled).
+class PatientPicker : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CodAnagSelezionato MEMBER pick)
+
+public:
+    PatientPicker(const QString &code, QWidget *parent)
+        : QDialog(parent)
+        , pick(code)
+    {
+        QTimer::singleShot(0, this, [this] { pick.isEmpty() ? reject() : accept(); });
+    }
+    QString pick;
+};
+
+} // namespace
+
+TEST_F(Composer, CancellingThePatientDialogChangesNothing)
+{
+    QString answer = QStringLiteral("4");
+    WindowRegistry::instance().registerFactory(
+        QStringLiteral("FmGestAnagrCli"),
+        [&answer](QWidget *parent) { return new PatientPicker(answer, parent); });
+    window->BtnAnagClick();
+    const QString name = child<QLabel>("LbPaziente")->text();
+    ASSERT_FALSE(name.isEmpty());
+    pick(1, {0});
+    window->BtnRicettaClick();
+    print("StpRicA4");
+    const int nr = window->NrTerapia();
+    ASSERT_NE(nr, 0);
+
+    answer.clear();
+    window->BtnAnagClick();
+    EXPECT_EQ(child<QLineEdit>("EdCodAnag")->text(), QStringLiteral("4"));
+    EXPECT_EQ(child<QLabel>("LbPaziente")->text(), name);
+    EXPECT_EQ(window->NrTerapia(), nr);
+    EXPECT_TRUE(window->TerapiaSalvata());
+    EXPECT_EQ(window->composition().ListaPatologie(), QStringList({"1"}));
+    EXPECT_FALSE(child<QPlainTextEdit>("MemRicetta")->toPlainText().isEmpty());
+    // The next print prints the filed prescription, not an empty one.
+    const int history = historyRows();
+    print("StpRicA5");
+    EXPECT_EQ(historyRows(), history);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(window->NrTerapia(), nr);
+
+    // Another patient picked: a new prescription.
+    answer = QStringLiteral("5");
+    window->BtnAnagClick();
+    EXPECT_EQ(child<QLineEdit>("EdCodAnag")->text(), QStringLiteral("5"));
+    EXPECT_EQ(window->NrTerapia(), 0);
+    EXPECT_TRUE(window->composition().isEmpty());
+    WindowRegistry::instance().registerFactory(QStringLiteral("FmGestAnagrCli"), nullptr);
+}
+
+#include "FmPatologieTest.moc"
