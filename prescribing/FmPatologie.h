@@ -45,7 +45,8 @@ public:
     void SalvaTerapia(bool nuova);
     void Traduci(int lingua);
 
-    // Sets the patient as the quick patient dialog does when a code is chosen.
+    // Sets the patient the quick patient dialog picked: a new prescription
+    // for them. An empty code (the dialog cancelled) changes nothing.
     void choosePatient(const QString &code);
 
     // --- what other code (and tests) read
@@ -55,6 +56,9 @@ public:
     TEkRTF &EPrtRicette() { return m_print.engine(); }
 
 protected:
+    // A composition that is not in the therapy history as it stands (never
+    // printed, or changed since) is lost on closing: the user is asked first.
+    void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
