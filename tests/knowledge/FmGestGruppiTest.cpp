@@ -6,6 +6,7 @@
 #include "dbwidgets/DbLineEdit.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 
@@ -36,9 +37,9 @@ void PrintTo(const PageCase &c, std::ostream *os)
 
 const PageCase kPages[] = {
     {"groups", 0, "GRPFARM", "COD_GRP", "DESCGRP", "BtnFarm", "IB_EdDescGrpFarm",
-     [](TDmFitox &dm) { return dm.IB_GrpFarm; }, &TDmFitox::DescrGruppo},
+     [](TDmFitox &dm) { return dm.IB_GrpFarm(); }, &TDmFitox::DescrGruppo},
     {"diseases", 1, "MALATTIE", "COD_MAL", "DESCMAL", "BtnMal", "IB_EdDescGrpMal",
-     [](TDmFitox &dm) { return dm.IB_Malattie; }, &TDmFitox::DescrMalattia},
+     [](TDmFitox &dm) { return dm.IB_Malattie(); }, &TDmFitox::DescrMalattia},
 };
 
 class GroupsEditor : public KnowledgeFixture, public ::testing::WithParamInterface<PageCase>
@@ -107,7 +108,7 @@ TEST_P(GroupsEditor, ANewRowGetsTheNextKeyAndEveryLookupKnowsItAtOnce)
     EXPECT_EQ(q->state(), Dataset::State::Insert);
     EXPECT_EQ(q->value(QLatin1String(c.key)).toInt(), next);
     EXPECT_EQ(buttons(c), QStringLiteral("0011"));
-    QTest::keyClicks(edit(c), QStringLiteral("Nuova voce d'erbe"));
+    QTest::keyClicks(edit(c), QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     button(c, "Sv")->click();
     EXPECT_EQ(q->state(), Dataset::State::Browse);
     EXPECT_EQ(committed(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
@@ -115,10 +116,10 @@ TEST_P(GroupsEditor, ANewRowGetsTheNextKeyAndEveryLookupKnowsItAtOnce)
                                  QLatin1String(c.key))
                             .arg(next))
                   .toString(),
-              QStringLiteral("Nuova voce d'erbe"));
+              QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     EXPECT_EQ((dm.get()->*c.lookup)(QString::number(next)).value(0),
-              QStringLiteral("Nuova voce d'erbe"));
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+              QStringLiteral("Voce d'erbe 50% _a_ ;--"));
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 }
 
@@ -152,7 +153,7 @@ TEST_P(GroupsEditor, AbandoningANewRowRemovesItWithoutWriting)
     EXPECT_EQ(q->state(), Dataset::State::Browse);
     EXPECT_EQ(q->rowCount(), shown);
     EXPECT_EQ(rows(c), before);
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
 }
 
 TEST_P(GroupsEditor, DeletingARowStillInUseDoesWhatTheDatabaseSays)
@@ -173,7 +174,7 @@ TEST_P(GroupsEditor, DeletingARowStillInUseDoesWhatTheDatabaseSays)
     button(c, "Del")->click();
     EXPECT_EQ(rows(c), before - 1);
     EXPECT_TRUE((dm.get()->*c.lookup)(QStringLiteral("1")).value(0).isEmpty());
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
 }
 
 // The database refuses a description longer than its column: the message,
@@ -197,7 +198,7 @@ TEST_P(GroupsEditor, ASaveTheDatabaseRefusesKeepsTheRowInEdit)
     EXPECT_EQ(messages.shown.last().kind, Kind::Information);
     EXPECT_EQ(q->state(), Dataset::State::Edit);
     EXPECT_EQ(q->text(QLatin1String(c.description)).size(), 120);
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
     EXPECT_EQ(committed(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
                             .arg(QLatin1String(c.description), QLatin1String(c.table),
                                  QLatin1String(c.key)))
@@ -212,6 +213,9 @@ TEST_P(GroupsEditor, ASaveTheDatabaseRefusesKeepsTheRowInEdit)
     button(c, "Del")->click();
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());
+    QFile ini(practice.dir.filePath(QStringLiteral("Fitox.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[GestGrpSection]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GroupsEditor, ::testing::ValuesIn(kPages),
@@ -229,19 +233,19 @@ TEST_F(GroupsPages, TheTabIsRefusedWhileEditing)
     open();
     const PageCase &groups = kPages[0];
     button(groups, "Ed")->click();
-    ASSERT_EQ(dm->IB_GrpFarm->state(), Dataset::State::Edit);
+    ASSERT_EQ(dm->IB_GrpFarm()->state(), Dataset::State::Edit);
     QTabBar *bar = pages()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(pages()->currentIndex(), 0);
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(dm->IB_GrpFarm->state(), Dataset::State::Edit);
+    EXPECT_EQ(dm->IB_GrpFarm()->state(), Dataset::State::Edit);
 
     answerNext(Answer::Yes);
     button(groups, "Del")->click();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(pages()->currentIndex(), 1);
-    EXPECT_FALSE(dm->IB_GrpFarm->isActive());
-    EXPECT_TRUE(dm->IB_Malattie->isActive());
+    EXPECT_FALSE(dm->IB_GrpFarm()->isActive());
+    EXPECT_TRUE(dm->IB_Malattie()->isActive());
     EXPECT_EQ(buttons(kPages[1]), QStringLiteral("1101"));
 }
 
@@ -254,7 +258,7 @@ protected:
 
 TEST_F(GroupsInEnglish, CaptionsHintsAndMessagesStayItalian)
 {
-    ASSERT_EQ(dm->Lingua, 1);
+    ASSERT_EQ(dm->Lingua(), 1);
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Gestione Gruppi"));
     EXPECT_EQ(pages()->tabText(0), QStringLiteral("Gruppi Farmaci"));
@@ -267,7 +271,7 @@ TEST_F(GroupsInEnglish, CaptionsHintsAndMessagesStayItalian)
     int i = 0;
     for (const char *s : {"Nw", "Ed", "Sv", "Del"})
         EXPECT_EQ(button(kPages[0], s)->toolTip(), hints.at(i++));
-    ASSERT_TRUE(dm->IB_GrpFarm->locate(QStringLiteral("COD_GRP"), 1));
+    ASSERT_TRUE(dm->IB_GrpFarm()->locate(QStringLiteral("COD_GRP"), 1));
     answerNext(Answer::No);
     button(kPages[0], "Del")->click();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Attenzione: Cancellare record selezionato?"));

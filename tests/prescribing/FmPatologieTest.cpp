@@ -43,7 +43,7 @@ protected:
     // Double-clicks the pathology and ticks the phrases at the given positions.
     void pick(int pathology, const QList<int> &ticks)
     {
-        ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), pathology));
+        ASSERT_TRUE(dm->IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), pathology));
         window->IB_GrPatologieDblClick();
         auto *list = child<QListWidget>("ChkListBoxRicetta");
         for (int t : ticks)
@@ -64,25 +64,25 @@ TEST_F(Composer, DiseaseListFiltersThePathologies)
     ASSERT_GT(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("000 - Tutti"));
     const int all = scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM PATOLOGIE").toInt();
-    EXPECT_EQ(dm->IB_Patologie->rowCount(), all);
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(), all);
     combo->setCurrentIndex(1);
     window->CmbBoxGruppoCloseUp();
     const QString code = combo->itemText(1).section('-', 0, 0).trimmed();
-    EXPECT_EQ(dm->IB_Patologie->rowCount(),
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(),
               scalar(dm->IB_DbFitox(),
                      "SELECT COUNT(*) FROM PATOLOGIE WHERE IDMALATTIA = " + code).toInt());
 
     // Opened from a remedy: only the pathologies linked to it, the combo on "all".
-    dm->Condivisi.FarmacoCorrente = 3;
+    dm->Condivisi().FarmacoCorrente = 3;
     window->FormActivate();
     EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_EQ(dm->IB_Patologie->rowCount(),
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(),
               scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM TB_PATFAR WHERE COD_FAR = 3").toInt());
     // The reload guard leaves everything as it is.
-    dm->Condivisi.FarmacoCorrente = 0;
-    dm->Condivisi.NonRicaricare = true;
+    dm->Condivisi().FarmacoCorrente = 0;
+    dm->Condivisi().NonRicaricare = true;
     window->FormActivate();
-    EXPECT_EQ(dm->IB_Patologie->rowCount(),
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(),
               scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM TB_PATFAR WHERE COD_FAR = 3").toInt());
 }
 
@@ -90,7 +90,7 @@ TEST_F(Composer, ComposingCollectsTheTickedPhrasesInOrder)
 {
     pick(2, {});
     EXPECT_EQ(child<QLineEdit>("EdCodPatol")->text(), QStringLiteral("2"));
-    EXPECT_EQ(dm->Condivisi.PatologiaCorrente, 2);
+    EXPECT_EQ(dm->Condivisi().PatologiaCorrente, 2);
     auto *list = child<QListWidget>("ChkListBoxRicetta");
     const QStringList expected = phrases(2);
     ASSERT_EQ(list->count(), expected.size());
@@ -224,7 +224,7 @@ TEST_F(Composer, PhrasesGoToThePathologyDoubleClickedWhereverTheCursorIs)
 {
     pick(1, {0});
     // The grid cursor moves on (arrow keys, the search box) without a double click.
-    ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), 7));
+    ASSERT_TRUE(dm->IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), 7));
     window->BtnRicettaClick();
     EXPECT_EQ(window->composition().ListaPatologie(), QStringList({"1"}));
     EXPECT_EQ(window->composition().ListaTerapie(), QStringList({phrases(1).at(0) + '\r'}));
@@ -323,3 +323,64 @@ TEST_F(Composer, CancellingThePatientDialogChangesNothing)
 }
 
 #include "FmPatologieTest.moc"
+
+TEST_F(Composer, ClosingWithACompositionNotFiledAsksFirst)
+{
+    const QString question = QStringLiteral(
+        "Attenzione: la ricetta composta non è stata stampata né salvata e andrà persa. "
+        "Chiudere comunque?");
+    // Nothing composed: closes without a question.
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    window->show();
+    window->choosePatient(QStringLiteral("4"));
+    pick(1, {0});
+    window->BtnRicettaClick();
+    messages.answers.enqueue(MessageService::Answer::No);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(messages.texts(), QStringList({question}));
+    EXPECT_EQ(messages.shown.at(0).kind, MessageService::Kind::Confirmation);
+    EXPECT_EQ(messages.shown.at(0).buttons, MessageService::Buttons::YesNo);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->composition().entries().size(), 1);
+
+    // Printed (so filed): closes without a question; changed since: asks again.
+    print("StpRicA4");
+    messages.shown.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    window->show();
+    pick(7, {0});
+    window->BtnRicettaClick();
+    messages.answers.enqueue(MessageService::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages.texts(), QStringList({question}));
+}
+
+TEST_F(Composer, TheCloseQuestionSpeaksEveryLanguage)
+{
+    const char *const expected[] = {
+        "Attenzione: la ricetta composta non è stata stampata né salvata e andrà persa. "
+        "Chiudere comunque?",
+        "Warning: the prescription composed has been neither printed nor saved and will be lost. "
+        "Close anyway?",
+        "Attention : l'ordonnance composée n'a été ni imprimée ni enregistrée et sera perdue. "
+        "Fermer quand même ?",
+        "Atención: la receta compuesta no se ha impreso ni guardado y se perderá. "
+        "¿Cerrar de todos modos?",
+        "Let op: het samengestelde recept is niet afgedrukt of opgeslagen en gaat verloren. "
+        "Toch sluiten?",
+    };
+    for (int lingua = 0; lingua <= 4; ++lingua) {
+        start(lingua);
+        pick(1, {0});
+        window->BtnRicettaClick();
+        messages.shown.clear();
+        messages.answers.enqueue(MessageService::Answer::No);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(messages.texts(), QStringList({QString::fromUtf8(expected[lingua])}))
+            << "language " << lingua;
+    }
+}
