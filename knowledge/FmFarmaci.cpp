@@ -41,7 +41,7 @@ TFmFarmaci::TFmFarmaci(TDmFitox &dm, QWidget *parent)
     // FormCreate
     ui->setupUi(this);
     setObjectName(QStringLiteral("FmFarmaci"));
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
 
     // DsFarmaci: every control shows the shared remedy query; none of them
     // starts an edit by itself.
@@ -117,7 +117,7 @@ TFmFarmaci::TFmFarmaci(TDmFitox &dm, QWidget *parent)
     new FormPlacement(this, QStringLiteral("ArtSection"), TDmFitox::nativePath(m_dm.iniPath()));
 
     // Type 2 users browse, search and print only, for the window's lifetime.
-    if (m_dm.TipoUtente == 2) {
+    if (m_dm.TipoUtente() == 2) {
         m_readOnlyUser = true;
         for (QWidget *w : {ui->BtnNewArt, ui->BtnSvArt, ui->BtnModifArt, ui->BtnDelArt})
             w->hide();
@@ -133,7 +133,7 @@ TFmFarmaci::~TFmFarmaci() = default;
 
 QString TFmFarmaci::tr2(const QString &italian, int entry) const
 {
-    return Catalogue::traduci(m_dm.Lingua, italian, entry);
+    return Catalogue::traduci(m_dm.Lingua(), italian, entry);
 }
 
 // --- activation
@@ -168,27 +168,27 @@ void TFmFarmaci::changeEvent(QEvent *event)
 void TFmFarmaci::FormActivate()
 {
     // Coming back to a remedy being edited changes nothing under the user.
-    if (m_dm.IB_Farmaci->isEditing()) {
+    if (m_dm.IB_Farmaci()->isEditing()) {
         AbilitaComandi();
         return;
     }
-    if (!m_dm.IB_Farmaci->isActive())
-        m_dm.IB_Farmaci->open();
+    if (!m_dm.IB_Farmaci()->isActive())
+        m_dm.IB_Farmaci()->open();
     ui->PagCtrlFarmaci->setCurrentIndex(0);
     CaricaFarmaci();
     CaricaGruppoFarm();
     AbilitaComandi();
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (m_dm.Lingua() > 0)
+        Traduci(m_dm.Lingua());
 }
 
 // --- lists
 
 void TFmFarmaci::CaricaFarmaci()
 {
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
     ds->close();
-    if (m_dm.Condivisi.PatologiaCorrente < 1) {
+    if (m_dm.Condivisi().PatologiaCorrente < 1) {
         const QString text = ui->CmbBoxGruppo->currentText();
         const int code = text.isEmpty() ? 0 : text.section(QLatin1Char('-'), 0, 0).trimmed().toInt();
         if (code < 1) {
@@ -200,7 +200,7 @@ void TFmFarmaci::CaricaFarmaci()
     } else {
         ds->setSql(QStringLiteral("select b.*, a.cod_pat from tb_patfar a left join farmaci b "
                                   "on a.cod_far = b.idfarmaco  where a.cod_pat = :CodPat"));
-        ds->setParam(QStringLiteral("CodPat"), m_dm.Condivisi.PatologiaCorrente);
+        ds->setParam(QStringLiteral("CodPat"), m_dm.Condivisi().PatologiaCorrente);
     }
     ds->open();
     AbilitaComandi();
@@ -208,8 +208,8 @@ void TFmFarmaci::CaricaFarmaci()
 
 void TFmFarmaci::CaricaGruppoFarm()
 {
-    const QString all = m_dm.Lingua > 0 ? Catalogue::entry(m_dm.Lingua, 202) : QStringLiteral("Tutti");
-    Dataset *q = m_dm.IB_QryGen;
+    const QString all = m_dm.Lingua() > 0 ? Catalogue::entry(m_dm.Lingua(), 202) : QStringLiteral("Tutti");
+    Dataset *q = m_dm.IB_QryGen();
     q->close();
     q->setSql(QStringLiteral("SELECT * FROM GRPFARM ORDER BY DESCGRP"));
     q->open();
@@ -228,7 +228,7 @@ void TFmFarmaci::CaricaGruppoFarm()
 
 void TFmFarmaci::CmbBoxGruppoCloseUp()
 {
-    m_dm.Condivisi.PatologiaCorrente = 0;
+    m_dm.Condivisi().PatologiaCorrente = 0;
     CaricaFarmaci();
 }
 
@@ -239,7 +239,7 @@ void TFmFarmaci::IB_GrPatologieDblClick()
 
 void TFmFarmaci::DsFarmaciDataChange()
 {
-    const Dataset *ds = m_dm.IB_Farmaci;
+    const Dataset *ds = m_dm.IB_Farmaci();
     if (ds->isEditing())
         return;
     const QStringList group = m_dm.DescrGruppo(ui->IB_EdGrpFarm->text());
@@ -270,7 +270,7 @@ void TFmFarmaci::setCommand(QAction *action, bool enabled)
 
 void TFmFarmaci::AbilitaComandi()
 {
-    const Dataset *ds = m_dm.IB_Farmaci;
+    const Dataset *ds = m_dm.IB_Farmaci();
     switch (ds->state()) {
     case Dataset::State::Inactive:
     case Dataset::State::Prepared:
@@ -316,7 +316,7 @@ void TFmFarmaci::ActNewArtExecute()
 {
     if (m_readOnlyUser)
         return;
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
     if (!ds->isEditing()) {
         if (!ds->isActive()) {
             // A closed list (after a delete from the toolbar) opens empty.
@@ -324,7 +324,7 @@ void TFmFarmaci::ActNewArtExecute()
             ds->open();
         }
         ds->insert(); // the insert hook leaves the highest key in MaxCodTb
-        ds->setValue(QStringLiteral("IDFARMACO"), m_dm.MaxCodTb + 1);
+        ds->setValue(QStringLiteral("IDFARMACO"), m_dm.MaxCodTb() + 1);
         ui->LbGrpFarm->clear();
     }
     AbilitaComandi();
@@ -337,7 +337,7 @@ void TFmFarmaci::ActEditArtExecute()
 {
     if (m_readOnlyUser)
         return;
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
     if (ds->state() == Dataset::State::Browse && ds->currentRow() >= 0) {
         ds->edit();
         ui->PagCtrlFarmaci->setCurrentIndex(1);
@@ -350,7 +350,7 @@ void TFmFarmaci::ActSvArtExecute()
     if (m_readOnlyUser)
         return;
     const QString failure = tr2(QStringLiteral("Errore (N0004) Contattare l'Amministratore!!"), 198);
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
     if (ds->isEditing()) {
         try {
             // A value the box kept back (a price that is not a number) is
@@ -376,7 +376,7 @@ void TFmFarmaci::ActDelArtExecute(bool fromToolbar)
 {
     if (m_readOnlyUser)
         return;
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
     MessageService &messages = MessageService::instance();
     if (ds->isEditing()) {
         if (messages.confirm(tr2(QStringLiteral("Abbandonare le Modifiche?"), 196)))
@@ -394,9 +394,9 @@ void TFmFarmaci::ActDelArtExecute(bool fromToolbar)
 
 void TFmFarmaci::ActFindArtExecute()
 {
-    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto free = qScopeGuard([search] { delete search; });
-    search->setPresentation(m_dm.IB_Farmaci->presentation());
+    search->setPresentation(m_dm.IB_Farmaci()->presentation());
     search->Execute(QStringLiteral("SELECT * FROM FARMACI"));
     if (search && search->modalResult() == TfrmRicerca::ModalResult::Ok)
         m_dm.CercaFarmaco(search->Results().value(0));
@@ -405,12 +405,12 @@ void TFmFarmaci::ActFindArtExecute()
 
 void TFmFarmaci::BtnFindGrpClick()
 {
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
     if (!ds->isEditing())
         return;
-    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto free = qScopeGuard([search] { delete search; });
-    search->setPresentation(m_dm.IB_GrpFarm->presentation());
+    search->setPresentation(m_dm.IB_GrpFarm()->presentation());
     search->Execute(QStringLiteral("SELECT * FROM GRPFARM"));
     if (search && search->modalResult() == TfrmRicerca::ModalResult::Ok && ds->isEditing())
         ds->setValue(QStringLiteral("IDGRPFARMACO"), search->Results().value(0));
@@ -420,10 +420,10 @@ void TFmFarmaci::BtnFindGrpClick()
 void TFmFarmaci::textSearch(const QString &column, const QString &typed, const QString &selector)
 {
     const RemedyStore::Search statement = RemedyStore::textSearch(column, typed);
-    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto free = qScopeGuard([search] { delete search; });
     search->KeepSqlCase = true;
-    search->setPresentation(m_dm.IB_Farmaci->presentation());
+    search->setPresentation(m_dm.IB_Farmaci()->presentation());
     search->Execute(statement.sql, statement.params);
     if (search && search->modalResult() == TfrmRicerca::ModalResult::Ok) {
         m_dm.CercaFarmaco(search->Results().value(0));
@@ -453,7 +453,7 @@ void TFmFarmaci::EvidenziaTesto(const QString &text, const QString &selector)
 
 void TFmFarmaci::BrnPatologieClick()
 {
-    const Dataset *ds = m_dm.IB_Farmaci;
+    const Dataset *ds = m_dm.IB_Farmaci();
     const int remedy = ds->currentRow() < 0 ? 0 : ds->text(QStringLiteral("IDFARMACO")).toInt();
     if (remedy < 1) {
         MessageService::instance().show(
@@ -461,7 +461,7 @@ void TFmFarmaci::BrnPatologieClick()
             MessageService::Kind::Warning, MessageService::Buttons::Ok);
         return;
     }
-    m_dm.Condivisi.FarmacoCorrente = remedy;
+    m_dm.Condivisi().FarmacoCorrente = remedy;
     QMdiArea *area = nullptr;
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         area = frame->mdiArea();
@@ -469,13 +469,13 @@ void TFmFarmaci::BrnPatologieClick()
         QStringLiteral("FmPatologie"), area ? static_cast<QWidget *>(area) : window());
     if (!browser)
         return;
-    m_dm.Condivisi.NonRicaricare = false;
+    m_dm.Condivisi().NonRicaricare = false;
     WindowRegistry::bringToFront(browser);
 }
 
 void TFmFarmaci::ActPrnArtExecute()
 {
-    const Dataset *ds = m_dm.IB_Farmaci;
+    const Dataset *ds = m_dm.IB_Farmaci();
     if (ds->state() != Dataset::State::Browse || ds->currentRow() < 0)
         return;
     RemedyCard::Labels labels;
@@ -500,7 +500,7 @@ void TFmFarmaci::AcEndExecute()
 
 bool TFmFarmaci::FormCloseQuery()
 {
-    Dataset *ds = m_dm.IB_Farmaci;
+    Dataset *ds = m_dm.IB_Farmaci();
     if (ds->isEditing() || ds->hasPendingUpdates()) {
         MessageService::instance().show(
             tr2(QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!"), 199),

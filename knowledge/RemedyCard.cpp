@@ -47,17 +47,17 @@ RemedyCard::RemedyCard(TDmFitox &dm)
 
 QString RemedyCard::templatePath() const
 {
-    return TDmFitox::nativePath(m_dm.DirReport + m_dm.NomeModelloLingua(QStringLiteral("PrtFarm.rtf")));
+    return TDmFitox::nativePath(m_dm.DirReport() + m_dm.NomeModelloLingua(QStringLiteral("PrtFarm.rtf")));
 }
 
 QString RemedyCard::outputPath() const
 {
-    return TDmFitox::nativePath(m_dm.DirStampe + QStringLiteral("WPrtFarm.Doc"));
+    return TDmFitox::nativePath(m_dm.DirStampe() + QStringLiteral("WPrtFarm.Doc"));
 }
 
 void RemedyCard::setVariables(const Labels &labels)
 {
-    const int lingua = m_dm.Lingua;
+    const int lingua = m_dm.Lingua();
     m_engine.ClearVars();
     m_engine.CreateVar(QStringLiteral("Titolo"),
                        Catalogue::traduci(lingua, QStringLiteral("Farmaco"), 203));
@@ -78,7 +78,7 @@ bool RemedyCard::Stampa(const QString &idFarmaco, const Labels &labels)
         return false;
     m_engine.setInFile(templatePath());
     m_engine.setOutFile(outputPath());
-    const QLocale locale = TEkRTF::languageLocale(m_dm.Lingua);
+    const QLocale locale = TEkRTF::languageLocale(m_dm.Lingua());
     m_engine.setLocale(locale);
     Dataset *remedy = printer->IBOFarm;
     remedy->close();

@@ -12,7 +12,7 @@ namespace RemedyStore {
 
 QString save(TDmFitox &dm)
 {
-    Dataset *remedies = dm.IB_Farmaci;
+    Dataset *remedies = dm.IB_Farmaci();
     if (!remedies->isEditing())
         return QString();
     // A remedy without a name would be an empty line in every list.
@@ -25,11 +25,11 @@ QString save(TDmFitox &dm)
 
 void deleteRemedy(TDmFitox &dm)
 {
-    Dataset *remedies = dm.IB_Farmaci;
+    Dataset *remedies = dm.IB_Farmaci();
     if (remedies->currentRow() < 0)
         throw DbError(QStringLiteral("No remedy to delete"));
     const QVariant code = remedies->value(QStringLiteral("IDFARMACO"));
-    KnowledgeStore::inTransaction(dm.IBTransaction, [&dm, remedies, code] {
+    dm.IBTransaction()->run([&dm, remedies, code] {
         Dataset::execute(dm.IB_DbFitox(),
                          QStringLiteral("delete from TB_PATFAR where COD_FAR = :CodFar"),
                          {{QStringLiteral("CodFar"), code}});

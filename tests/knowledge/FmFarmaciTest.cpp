@@ -45,7 +45,7 @@ protected:
 
     TFmFarmaci &open(int tipoUtente = 1)
     {
-        dm->TipoUtente = tipoUtente;
+        dm->setTipoUtente(tipoUtente);
         window = std::make_unique<TFmFarmaci>(*dm);
         window->show();
         // Let the window take its activation now, not in the middle of a test.
@@ -62,7 +62,7 @@ protected:
         return w;
     }
     QAction *action(const char *name) { return child<QAction>(name); }
-    Dataset *remedies() { return dm->IB_Farmaci; }
+    Dataset *remedies() { return dm->IB_Farmaci(); }
     int committedCount(const QString &where = QString())
     {
         return committed(QStringLiteral("SELECT COUNT(*) FROM FARMACI ") + where).toInt();
@@ -148,7 +148,7 @@ TEST_F(RemedyWindow, CommandsFollowTheState)
         {"closed", [this] { remedies()->cancel(); remedies()->close(); window->AbilitaComandi(); },
          {true, false, false, true, false, false, false, false}},
         // An empty list leaves Print as it was (off after the closed list).
-        {"empty", [this] { dm->Condivisi.PatologiaCorrente = 9999; window->CaricaFarmaci(); },
+        {"empty", [this] { dm->Condivisi().PatologiaCorrente = 9999; window->CaricaFarmaci(); },
          {true, false, false, false, false, false, false, true}},
     };
     for (const Row &row : rows) {
@@ -164,7 +164,7 @@ TEST_F(RemedyWindow, CommandsFollowTheState)
 
 TEST_F(RemedyWindow, GroupComboListsAllOrOneGroup)
 {
-    dm->Condivisi.PatologiaCorrente = 1;
+    dm->Condivisi().PatologiaCorrente = 1;
     open();
     auto *combo = child<QComboBox>("CmbBoxGruppo");
     ASSERT_EQ(combo->count(), 9);
@@ -175,7 +175,7 @@ TEST_F(RemedyWindow, GroupComboListsAllOrOneGroup)
 
     combo->setCurrentIndex(combo->findText(QStringLiteral("5 - Tisane")));
     window->CmbBoxGruppoCloseUp();
-    EXPECT_EQ(dm->Condivisi.PatologiaCorrente, 0);
+    EXPECT_EQ(dm->Condivisi().PatologiaCorrente, 0);
     EXPECT_EQ(remedies()->rowCount(),
               committedCount(QStringLiteral("WHERE IDGRPFARMACO = 5")));
     EXPECT_TRUE(listed().contains(QStringLiteral("Tisana digestiva")));
@@ -265,7 +265,7 @@ TEST_F(RemedyWindow, BadInputIsRefusedAndNothingIsStored)
         // The row stays for correcting, nothing half-posted waits for a commit.
         EXPECT_EQ(remedies()->state(), State::Insert) << c.name;
         EXPECT_EQ(child<DbLineEdit>("IB_EdDesArt")->text(), QLatin1String(c.description));
-        EXPECT_FALSE(dm->IBTransaction->inTransaction()) << c.name;
+        EXPECT_FALSE(dm->IBTransaction()->inTransaction()) << c.name;
         EXPECT_EQ(committedCount(), 60) << c.name;
         answerNext(Answer::Yes);
         window->ActDelArtExecute(true);
@@ -361,7 +361,7 @@ TEST_F(RemedyWindow, PsycheSearchFollowsTheCaseRuleAndMarksEveryWholeWord)
 
     const RemedyStore::Search s = RemedyStore::textSearch(QStringLiteral("PSICHE"),
                                                           QStringLiteral("ansia"));
-    TfrmRicerca probe(dm->IBTransaction, 0);
+    TfrmRicerca probe(dm->IBTransaction(), 0);
     probe.KeepSqlCase = true;
     ASSERT_TRUE(probe.openList(s.sql, s.params));
     QStringList found;
@@ -409,7 +409,7 @@ TEST_F(RemedyWindow, TypedTextStaysDataInEverySearchBox)
         {"5_%", {}},
         {"x';-- drop table FARMACI", {}},
     };
-    TfrmRicerca probe(dm->IBTransaction, 0);
+    TfrmRicerca probe(dm->IBTransaction(), 0);
     probe.KeepSqlCase = true;
     for (const auto &c : cases) {
         const RemedyStore::Search s =
@@ -439,16 +439,16 @@ TEST_F(RemedyWindow, PathologiesOfTheRemedyOpenTheComposerFiltered)
         return w;
     });
     open();
-    dm->Condivisi.NonRicaricare = true;
+    dm->Condivisi().NonRicaricare = true;
     ASSERT_TRUE(remedies()->locate(QStringLiteral("IDFARMACO"), 39));
     window->BrnPatologieClick();
-    EXPECT_EQ(dm->Condivisi.FarmacoCorrente, 39);
-    EXPECT_FALSE(dm->Condivisi.NonRicaricare);
+    EXPECT_EQ(dm->Condivisi().FarmacoCorrente, 39);
+    EXPECT_FALSE(dm->Condivisi().NonRicaricare);
     QWidget *browser = WindowRegistry::find(QStringLiteral("FmPatologie"));
     ASSERT_NE(browser, nullptr);
     delete browser;
 
-    dm->Condivisi.PatologiaCorrente = 9999;
+    dm->Condivisi().PatologiaCorrente = 9999;
     window->CaricaFarmaci();
     window->BrnPatologieClick();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Attenzione: Selezionare almeno un Farmaco")});
@@ -480,7 +480,7 @@ protected:
 
 TEST_F(RemedyWindowInEnglish, CaptionsAndPrintVariablesFollowTheLanguage)
 {
-    ASSERT_EQ(dm->Lingua, 1);
+    ASSERT_EQ(dm->Lingua(), 1);
     open();
     EXPECT_EQ(window->windowTitle(), Catalogue::entry(1, 173));
     EXPECT_EQ(child<QPushButton>("BtnNewArt")->text(), Catalogue::entry(1, 188));
@@ -518,7 +518,7 @@ TEST_F(RemedyWindow, RemedyCardReadsBackThroughAWordProcessor)
         {1, {"DRUG", "Echinacea T.M.", "Group:", "Price:", "12.50", "INDICATIONS"}},
     };
     for (const auto &c : cases) {
-        dm->Lingua = c.lingua;
+        dm->setLingua(c.lingua);
         if (c.lingua > 0)
             window->Traduci(c.lingua);
         window->card().engine().setOpener([](const QString &, int, QString *) { return true; });
