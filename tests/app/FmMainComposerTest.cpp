@@ -40,14 +40,15 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
     window->show();
 
     window->BtnPatoClick();
-    QPointer<TFmPatologie> composer =
-        qobject_cast<TFmPatologie *>(WindowRegistry::find(QStringLiteral("FmPatologie")));
+    QPointer<TFmPatologie> composer
+        = qobject_cast<TFmPatologie *>(WindowRegistry::find(QStringLiteral("FmPatologie")));
     ASSERT_NE(composer, nullptr);
     composer->FormActivate();
     ASSERT_TRUE(dm.IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), 1));
     composer->IB_GrPatologieDblClick();
     composer->findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"))
-        ->item(0)->setCheckState(Qt::Checked);
+        ->item(0)
+        ->setCheckState(Qt::Checked);
     composer->BtnRicettaClick();
     messages.shown.clear();
 
