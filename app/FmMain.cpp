@@ -1,20 +1,17 @@
 #include "FmMain.h"
 
-#include "AboutBox.h"
 #include "ButtonIcons.h"
-#include "Calcolatrice.h"
 #include "Configuration.h"
-#include "Documentazione.h"
 #include "DmFitox.h"
 #include "FmInsPassw.h"
 #include "FmSelLingua.h"
-#include "ui/RollUpPanel.h"
 #include "SplashForm.h"
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
 #include "ui/DesktopService.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/MessageService.h"
+#include "ui/RollUpPanel.h"
 #include "ui/SkinLoader.h"
 #include "ui/WindowRegistry.h"
 
@@ -33,6 +30,8 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFmMain::TFmMain(TDmFitox &dm, QWidget *parent)
     : QMainWindow(parent)
@@ -67,6 +66,51 @@ TFmMain::TFmMain(TDmFitox &dm, QWidget *parent)
     resize(1024, 700);
     connect(&WindowRegistry::instance(), &WindowRegistry::changed, this, &TFmMain::updateCommands);
     updateCommands();
+    resolveMnemonics();
+}
+
+namespace {
+
+// The position of the '&' that makes a caption's Alt letter, or -1.
+int mnemonicAt(const QString &text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return i;
+        ++i; // "&&" is a literal ampersand
+    }
+    return -1;
+}
+
+} // namespace
+
+void TFmMain::resolveMnemonics()
+{
+    // Alt+letter must do one predictable thing: two controls with the same
+    // letter make Qt cycle between them, and a cycle that reaches "Fine" ends
+    // the program. The menus claim their letters first, then the commands of
+    // the menu bar, then the buttons; a control whose letter is taken loses
+    // its mnemonic and keeps its caption.
+    QSet<QChar> taken;
+    const auto claim = [&taken](const QString &text) {
+        const int at = mnemonicAt(text);
+        if (at < 0)
+            return text;
+        const QChar letter = text.at(at + 1).toUpper();
+        if (!taken.contains(letter)) {
+            taken.insert(letter);
+            return text;
+        }
+        return QString(text).remove(at, 1);
+    };
+    QList<QAction *> bar = menuBar()->actions();
+    std::stable_partition(bar.begin(), bar.end(), [](QAction *a) { return a->menu() != nullptr; });
+    for (QAction *a : bar)
+        a->setText(claim(a->text()));
+    for (QToolButton *b : {m_btnFarm, m_btnPato, m_btnPaz, m_btnFine})
+        b->setText(claim(b->text()));
 }
 
 TFmMain::~TFmMain() = default;
@@ -260,9 +304,13 @@ bool TFmMain::FormCreate(const Steps &steps)
         static const char *const kTitles[] = {"Dottore", "Doctor", "Docteur", "Médico", "Dokter"};
         const int l = Catalogue::isTranslated(m_dm.Lingua()) ? m_dm.Lingua() : 0;
         try {
-            IniFile(m_dm.iniPath()).writeString(QLatin1String(Config::RagSocDitta.section),
-                                                   QLatin1String(Config::RagSocDitta.key),
-                                                   QString::fromUtf8(kTitles[l]));
+            // The title stands in for a practice without a name; a name the
+            // practice has is never overwritten.
+            IniFile ini(m_dm.iniPath());
+            if (Config::RagSocDitta.read(ini).trimmed().isEmpty())
+                ini.writeString(QLatin1String(Config::RagSocDitta.section),
+                                QLatin1String(Config::RagSocDitta.key),
+                                QString::fromUtf8(kTitles[l]));
         } catch (const IniFile::WriteError &e) {
             MessageService::instance().show(QString::fromStdString(e.what()),
                                             MessageService::Kind::Error,
@@ -354,6 +402,7 @@ void TFmMain::Traduci(int lingua)
     m_btnFarm->setToolTip(tr(30));
     m_btnPato->setToolTip(tr(31));
     m_btnPaz->setToolTip(tr(32));
+    resolveMnemonics();
 }
 
 // --- document windows and dialogs

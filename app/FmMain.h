@@ -77,6 +77,7 @@ private:
     void placeButtonPanel();
     void applyUserRestrictions();
     bool commandEnabled(const QString &commandName) const;
+    void resolveMnemonics();
     QAction *action(const char *name, const QString &caption,
                     const QKeySequence &shortcut = QKeySequence());
 

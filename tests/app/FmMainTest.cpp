@@ -13,7 +13,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QHash>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -122,9 +125,9 @@ TEST_F(MainWindow, FirstStartAsksTheLanguageBeforeTheSplashAndSpeaksIt)
     EXPECT_EQ(order, QStringList({"language", "splash"}));
     EXPECT_EQ(dm->Lingua(), 1);
     EXPECT_EQ(splashText, QStringLiteral("Controlling loading and state of Database..."));
-    // The title for the chosen language goes to the settings; the running
-    // program keeps the name it read.
-    EXPECT_EQ(IniFile(dm->iniPath()).readString("Azienda", "RagSocDitta"), QStringLiteral("Doctor"));
+    // A practice that has a name keeps it.
+    EXPECT_EQ(IniFile(dm->iniPath()).readString("Azienda", "RagSocDitta"),
+              QStringLiteral("Studio Verdi"));
     EXPECT_EQ(dm->RagSocDitta(), QStringLiteral("Studio Verdi"));
     EXPECT_EQ(action("Fine1")->text(), QStringLiteral("End"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Fitonex"));
@@ -304,4 +307,105 @@ TEST_F(MainWindow, OnlyRegisteredCommandsAreEnabled)
     EXPECT_FALSE(action("EsportazioneAnagrafiche1")->isEnabled());
     action("EsportazioneAnagrafiche1")->trigger();
     EXPECT_EQ(ran, 1);
+}
+
+namespace {
+
+// The letter Alt reaches in a caption ("&Farmaci" -> 'F'); null without one.
+QChar mnemonic(const QString &text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return text.at(i + 1).toUpper();
+        ++i;
+    }
+    return QChar();
+}
+
+} // namespace
+
+class MainWindowKeys : public MainWindow, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(MainWindowKeys, EachAltLetterReachesOneControlTheMenuFirst)
+{
+    start(QStringLiteral("ChekLNG=%1\r\n").arg(GetParam()));
+    ASSERT_TRUE(window->FormCreate(quietSteps(1)));
+    // What Alt reaches in the main window: the menu bar and the button panel.
+    QStringList captions;
+    for (QAction *a : window->menuBar()->actions())
+        captions << a->text();
+    const int menuCaptions = int(captions.size());
+    for (const char *name : {"BtnFarm", "BtnPato", "BtnPaz", "BtnFine"})
+        captions << window->findChild<QToolButton *>(QLatin1String(name))->text();
+    QHash<QChar, QString> owner;
+    for (int i = 0; i < captions.size(); ++i) {
+        const QChar letter = mnemonic(captions.at(i));
+        if (letter.isNull())
+            continue;
+        EXPECT_FALSE(owner.contains(letter))
+            << "Alt+" << QString(letter).toStdString() << ": " << owner.value(letter).toStdString()
+            << " and " << captions.at(i).toStdString();
+        owner.insert(letter, captions.at(i));
+    }
+    // The Italian menus keep their letters (the catalogue's captions carry
+    // none).
+    for (int i = 0; GetParam() == 0 && i < menuCaptions - 1; ++i)
+        EXPECT_FALSE(mnemonic(captions.at(i)).isNull()) << captions.at(i).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainWindowKeys, ::testing::Values(0, 1, 2, 3, 4));
+
+TEST_F(MainWindow, AltFPressedAgainAndAgainNeverEndsTheProgram)
+{
+    start(QStringLiteral("ChekLNG=0\r\n"));
+    ASSERT_TRUE(window->FormCreate(quietSteps(1)));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Each press opens the Fitonex menu, which the user closes again.
+    int ended = 0;
+    QObject::connect(action("Fine1"), &QAction::triggered, window.get(), [&] { ++ended; });
+    for (int i = 0; i < 4; ++i) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key_F, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(window->isVisible());
+    // "Fine" is still reached with the mouse.
+    action("Fine1")->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindow, FirstStartKeepsThePracticeNameAndTitlesOnlyANamelessPractice)
+{
+    const struct
+    {
+        const char *azienda;
+        const char *expected;
+    } cases[] = {
+        {"[Azienda]\r\nRagSocDitta=Studio Verdi\r\n", "Studio Verdi"},
+        {"[Azienda]\r\nRagSocDitta=\r\n", "Doctor"},
+        {"", "Doctor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.azienda);
+        start(QStringLiteral("ChekLNG=-1\r\n") + QLatin1String(c.azienda));
+        TFmMain::Steps steps = quietSteps(1);
+        steps.selectLanguage = [this] {
+            dm->setLingua(1);
+            return true;
+        };
+        ASSERT_TRUE(window->FormCreate(steps));
+        EXPECT_EQ(IniFile(dm->iniPath()).readString("Azienda", "RagSocDitta"),
+                  QString::fromUtf8(c.expected));
+        window.reset();
+        dm.reset();
+    }
 }
