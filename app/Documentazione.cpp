@@ -1,6 +1,7 @@
 #include "Documentazione.h"
 
 #include "DmFitox.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 
 #include <QDesktopServices>
@@ -26,13 +27,13 @@ bool ApriConDesktop(const QUrl &url)
 void ApriDocumentazione(const QString &dirPrg, int lingua,
                         const std::function<bool(const QUrl &)> &open)
 {
-    open(QUrl::fromLocalFile(TDmFitox::nativePath(PaginaDocumentazione(dirPrg, lingua))));
+    open(QUrl::fromLocalFile(Fs::nativePath(PaginaDocumentazione(dirPrg, lingua))));
 }
 
 void ApriIstruzioni(const QString &dirReport, int lingua,
                     const std::function<bool(const QUrl &)> &open)
 {
-    const QString file = TDmFitox::nativePath(ManualeIstruzioni(dirReport, lingua));
+    const QString file = Fs::nativePath(ManualeIstruzioni(dirReport, lingua));
     if (QFileInfo(file).isFile())
         open(QUrl::fromLocalFile(file));
 }

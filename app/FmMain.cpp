@@ -6,6 +6,7 @@
 #include "FmInsPassw.h"
 #include "FmSelLingua.h"
 #include "SplashForm.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
 #include "ui/DesktopService.h"
@@ -119,7 +120,7 @@ TFmMain::Steps TFmMain::defaultSteps(TDmFitox &dm, QWidget *owner)
 {
     Steps steps;
     steps.loadSkin = [](const QString &path) {
-        const SkinLoader::Result r = SkinLoader::CaricaSkin(TDmFitox::nativePath(path));
+        const SkinLoader::Result r = SkinLoader::CaricaSkin(Fs::nativePath(path));
         return r.outcome == SkinLoader::Outcome::Error ? r.error : QString();
     };
     steps.selectLanguage = [&dm, owner] {
@@ -332,7 +333,7 @@ bool TFmMain::FormCreate(const Steps &steps)
     if (!m_dm.Sfondo().isEmpty()) {
         // Loaded into a view that stays hidden; a file that cannot be read is
         // reported and start-up goes on.
-        const QString path = TDmFitox::nativePath(m_dm.DirSfondi() + m_dm.Sfondo());
+        const QString path = Fs::nativePath(m_dm.DirSfondi() + m_dm.Sfondo());
         QPixmap picture;
         if (picture.load(path))
             m_imgSfondo->setPixmap(picture);

@@ -3,6 +3,7 @@
 
 #include "DmFitox.h"
 #include "DmForPrinter.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "ui/MessageService.h"
@@ -196,7 +197,7 @@ void TFmSelLingua::BtnITAClick(int lingua)
     const bool prescriptionsWereOpen = m_dm.IB_Ricettario().isOpen();
     m_dm.closeConnections();
     const QString copy = languageCopyName(m_dm.DirData(), m_dm.FileGdb(), tag);
-    if (QFileInfo::exists(TDmFitox::nativePath(copy))) {
+    if (QFileInfo::exists(Fs::nativePath(copy))) {
         // A failed copy is not reported: the old knowledge base stays whole.
         m_dm.CopiaFile(copy, m_dm.DirData() + m_dm.FileGdb(), 1);
     }

@@ -2,6 +2,7 @@
 #include "ui_SplashForm.h"
 
 #include "DmFitox.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 
 #include <QLabel>
@@ -69,7 +70,7 @@ void TSplashForm::FormActivate()
     m_logo = QPixmap();
     // A logo that is missing or unreadable leaves the grey view empty.
     if (!m_dm.NomeLogo().isEmpty())
-        m_logo.load(TDmFitox::nativePath(m_dm.NomeLogo()));
+        m_logo.load(Fs::nativePath(m_dm.NomeLogo()));
     if (Catalogue::isTranslated(m_dm.Lingua()))
         ui->StatPanel1->setText(Catalogue::entry(m_dm.Lingua(), 61));
     fitText(ui->StatPanel1);

@@ -6,62 +6,20 @@
 #include "catalogue/Catalogue.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "fs/FileSystem.h"
 #include "ui/MessageService.h"
+#include "ui/WaitCursor.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlError>
-#include <QTemporaryFile>
 
 namespace {
 
 // The drive letters tried for the prescription database, in this order.
 constexpr char kDriveLetters[] = "CDEFGHIKJLMNOPQRSTU";
-
-// Mounted volumes: the root first, then every other mount point of a real
-// device in mount-point order (a USB stick with a moved database among them).
-QStringList mountedVolumes()
-{
-    QStringList out;
-    QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (mounts.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : mounts.readAll().split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() < 2 || !f.at(0).startsWith("/dev/"))
-                continue;
-            QString point = QString::fromLocal8Bit(f.at(1));
-            point.replace(QLatin1String("\\040"), QLatin1String(" "));
-            if (point != QLatin1String("/") && !out.contains(point))
-                out << point;
-        }
-    }
-    out.sort();
-    out.prepend(QStringLiteral("/"));
-    return out;
-}
-
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_active;
-};
 
 Dataset *makeDataset(const QString &name, Transaction *tx, const QStringList &sql, QObject *parent)
 {
@@ -117,10 +75,10 @@ TDmFitox::TDmFitox(Environment environment, QObject *parent)
     setObjectName(QStringLiteral("DmFitox"));
     if (m_env.iniPath.isEmpty())
         m_env.iniPath = Config::iniPath();
-    if (!m_env.fileExists)
-        m_env.fileExists = [](const QString &path) { return QFileInfo::exists(path); };
+    if (!m_env.fileExists) // a folder of that name is no database
+        m_env.fileExists = [](const QString &path) { return QFileInfo(path).isFile(); };
     if (!m_env.volumes)
-        m_env.volumes = mountedVolumes;
+        m_env.volumes = Fs::mountedVolumes;
 #ifdef Q_OS_WIN
     m_env.windowsDrives = true;
 #endif
@@ -146,19 +104,6 @@ QString TDmFitox::uniqueName(const QString &base) const
 QString TDmFitox::translated(const QString &italian, int entry) const
 {
     return Catalogue::traduci(Lingua(), italian, entry);
-}
-
-QString TDmFitox::nativePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return QDir::toNativeSeparators(path);
-#else
-    QString out = path;
-    out.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (out.contains(QLatin1String("//")))
-        out.replace(QLatin1String("//"), QLatin1String("/"));
-    return out;
-#endif
 }
 
 QSqlDatabase TDmFitox::IB_DbFitox() const
@@ -224,19 +169,17 @@ void TDmFitox::DataModuleCreate()
     {
         const WaitCursor wait;
         m_set.DriveRicette = CercaDriveRicette();
-        if (DriveRicette().isEmpty())
-            m_set.DirDataRic.clear();
-        else if (m_env.windowsDrives)
-            m_set.DirDataRic = DriveRicette() + QLatin1Char(':') + DirData();
-        else
-            m_set.DirDataRic = DriveRicette() + DirData();
-
-        m_knowledgeConnection = Server() + nativePath(DirData() + FileGdb());
-        m_prescriptionConnection = Server() + nativePath(DirDataRic() + FileGdbRic());
+        m_set.DirDataRic = DriveRicette().isEmpty() ? QString() : folderOnDrive(DriveRicette());
+        // A relative DirData is a folder inside the practice, wherever the
+        // program was started from.
+        const QString dirFisso = Fs::isRelative(DirData()) ? practiceFolder() + DirData() : DirData();
+        m_knowledgeConnection = Server() + Fs::nativePath(dirFisso + FileGdb());
+        m_prescriptionConnection = Server() + Fs::nativePath(DirDataRic() + FileGdbRic());
 
         bool found = false;
         try {
-            found = m_env.fileExists(nativePath(DirDataRic() + FileGdbRic()));
+            found = !DriveRicette().isEmpty()
+                    && m_env.fileExists(Fs::nativePath(DirDataRic() + FileGdbRic()));
         } catch (...) {
             found = false;
         }
@@ -247,39 +190,58 @@ void TDmFitox::DataModuleCreate()
     }
 
     // The caches need the knowledge base; without it they stay empty and
-    // every lookup answers with empty descriptions.
+    // every lookup answers with empty descriptions. A cache that cannot read
+    // says why in the engine's words; the others still load and the
+    // connection stays open.
     if (IB_DbFitox().isOpen()) {
-        try {
-            CQ_GrpFarm()->LoadValues();
-            CQ_Malattie()->LoadValues();
-            CQ_Patologie()->LoadValues();
-        } catch (const DbError &e) {
-            showStartupFailure(failFisso, e.message());
+        for (TCacheQuery *cache : {CQ_GrpFarm(), CQ_Malattie(), CQ_Patologie()}) {
+            try {
+                cache->LoadValues();
+            } catch (const DbError &e) {
+                showStartupFailure(e.message(), QString());
+            }
         }
     }
     if (IB_Ricettario().isOpen()) {
         try {
             CaricaProvince();
         } catch (const DbError &e) {
-            showStartupFailure(failRicette, e.message());
+            showStartupFailure(e.message(), QString());
         }
     }
+}
+
+QString TDmFitox::practiceFolder() const
+{
+    return QFileInfo(m_env.iniPath).absolutePath() + QLatin1Char('/');
+}
+
+QString TDmFitox::folderOnDrive(const QString &drive) const
+{
+    const bool relative = Fs::isRelative(DirData());
+    if (relative && drive == practiceFolder())
+        return drive + DirData();
+    if (m_env.windowsDrives)
+        return drive + QLatin1Char(':') + (relative ? QStringLiteral("\\") : QString()) + DirData();
+    return drive + (relative ? QStringLiteral("/") : QString()) + DirData();
 }
 
 QString TDmFitox::CercaDriveRicette() const
 {
     QStringList candidates;
+    // A relative folder is looked for in the practice first, as a Windows
+    // path without a drive is found from the working folder.
+    if (Fs::isRelative(DirData()))
+        candidates << practiceFolder();
     if (m_env.windowsDrives) {
         for (const char *c = kDriveLetters; *c; ++c)
             candidates << QString(QLatin1Char(*c));
     } else {
-        candidates = m_env.volumes();
+        candidates << m_env.volumes();
     }
     for (const QString &drive : std::as_const(candidates)) {
-        const QString path = m_env.windowsDrives ? drive + QLatin1Char(':') + DirData() + FileGdbRic()
-                                                 : drive + DirData() + FileGdbRic();
         try {
-            if (m_env.fileExists(nativePath(path)))
+            if (m_env.fileExists(Fs::nativePath(folderOnDrive(drive) + FileGdbRic())))
                 return drive;
         } catch (...) {
             // a drive that cannot be tested is a miss
@@ -618,36 +580,12 @@ bool TDmFitox::EsisteUtente(const QString &code)
 
 bool TDmFitox::CopiaFile(const QString &source, const QString &destination, int overwrite) const
 {
-    const QString from = nativePath(source);
-    const QString to = nativePath(destination);
-    if (!QFileInfo(from).isFile())
-        return false;
+    const QString to = Fs::nativePath(destination);
     if (overwrite != 1 && QFileInfo::exists(to))
         return false;
-    // Copy beside the destination, then rename over it: a copy that fails
-    // half way leaves the old file as it was.
-    QTemporaryFile temp(QFileInfo(to).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
-    if (!temp.open())
-        return false;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    char buffer[1 << 16];
-    qint64 n = 0;
-    while ((n = in.read(buffer, sizeof buffer)) > 0) {
-        if (temp.write(buffer, n) != n)
-            return false;
-    }
-    if (n < 0 || !temp.flush())
-        return false;
-    temp.setPermissions(QFile::permissions(from));
-    temp.close();
-    if (QFileInfo::exists(to) && !QFile::remove(to))
-        return false;
-    if (!temp.rename(to))
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    // A copy that fails half way, or a rename that fails, leaves the old
+    // file as it was.
+    return Fs::replaceFile(Fs::nativePath(source), to, nullptr, m_env.copyProgress);
 }
 
 void TDmFitox::CercaFarmaco(const QString &code)
@@ -696,7 +634,7 @@ int TDmFitox::NuovoNrTerapia()
 
 QString TDmFitox::NomeModelloLingua(const QString &templateName) const
 {
-    if (Lingua() <= 0)
+    if (!Catalogue::isTranslated(Lingua()))
         return templateName;
     const int dot = int(templateName.indexOf(QLatin1Char('.')));
     if (dot < 0)

@@ -35,6 +35,9 @@ public:
         // Windows, mounted volumes (root first) elsewhere.
         bool windowsDrives = false;
         std::function<QStringList()> volumes;
+        // Told of each block CopiaFile copies; false abandons the copy
+        // (tests use it to make a copy fail half way).
+        std::function<bool(qint64 done, qint64 total)> copyProgress;
     };
 
     explicit TDmFitox(QObject *parent = nullptr);
@@ -156,10 +159,6 @@ public:
     void closeConnections();
     QStringList openConnections();
 
-    // The path as the file system wants it (backslashes of stored paths become
-    // the native separator).
-    static QString nativePath(const QString &path);
-
     // The settings file this data module read; windows read and write it too.
     QString iniPath() const { return m_env.iniPath; }
 
@@ -184,6 +183,10 @@ private:
     void runInsertHook(Dataset *cursor, const QString &sql, int *result);
     void showStartupFailure(const QString &text, const QString &reason);
     QString translated(const QString &italian, int entry) const;
+    // The folder of the settings file, with a separator at the end.
+    QString practiceFolder() const;
+    // Where DirData is on a candidate drive or volume of the drive search.
+    QString folderOnDrive(const QString &drive) const;
     QString uniqueName(const QString &base) const;
 
     struct Settings

@@ -5,6 +5,7 @@
 #include "EditGlyphs.h"
 #include "FrmRicerca.h"
 #include "RemedyStore.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
@@ -104,7 +105,7 @@ TFmFarmaci::TFmFarmaci(TDmFitox &dm, QWidget *parent)
                     PopMnElimiina->popup(ui->IB_GrPatologie->viewport()->mapToGlobal(at));
             });
 
-    new FormPlacement(this, QStringLiteral("ArtSection"), TDmFitox::nativePath(m_dm.iniPath()));
+    new FormPlacement(this, QStringLiteral("ArtSection"), Fs::nativePath(m_dm.iniPath()));
 
     // Type 2 users browse, search and print only, for the window's lifetime.
     if (m_dm.TipoUtente() == 2) {

@@ -3,6 +3,7 @@
 #include "DatasetRtfSource.h"
 #include "DmFitox.h"
 #include "DmForPrinter.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 #include "db/Dataset.h"
 
@@ -47,12 +48,12 @@ RemedyCard::RemedyCard(TDmFitox &dm)
 
 QString RemedyCard::templatePath() const
 {
-    return TDmFitox::nativePath(m_dm.DirReport() + m_dm.NomeModelloLingua(QStringLiteral("PrtFarm.rtf")));
+    return Fs::nativePath(m_dm.DirReport() + m_dm.NomeModelloLingua(QStringLiteral("PrtFarm.rtf")));
 }
 
 QString RemedyCard::outputPath() const
 {
-    return TDmFitox::nativePath(m_dm.DirStampe() + QStringLiteral("WPrtFarm.Doc"));
+    return Fs::nativePath(m_dm.DirStampe() + QStringLiteral("WPrtFarm.Doc"));
 }
 
 void RemedyCard::setVariables(const Labels &labels)

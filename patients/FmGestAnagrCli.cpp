@@ -5,6 +5,7 @@
 #include "FrmRicerca.h"
 #include "Glyphs.h"
 #include "NameCase.h"
+#include "PatientRegistry.h"
 #include "catalogue/Catalogue.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
@@ -277,18 +278,23 @@ void TFmGestAnagrCli::BtnConfAnagClick()
                                      168);
     Dataset *anag = m_dm.IB_Anag();
     if (anag->isEditing()) {
+        ui->IB_EdCodice->setFocus();
         try {
-            // The commit posts the row first; a row that cannot be written
-            // is rolled back, so nothing half-saved stays pending.
-            m_dm.IBTransaction1()->run([this] { ui->IB_EdCodice->setFocus(); });
+            // A row the engine refuses stays in edit with what was typed,
+            // and nothing half-saved is left pending.
+            PatientRegistry::salvaAnagrafica(m_dm);
         } catch (const DbError &e) {
             MessageService::instance().show(failure + QChar(13) + e.message(),
                                             MessageService::Kind::Information,
                                             MessageService::Buttons::Ok);
+            // The dialog stays open on the new patient: offering the row
+            // the grid is on would attach the prescription to another one.
+            AbilitaPulsanti();
+            return;
         }
         AbilitaPulsanti();
     }
-    // Saving always ends with the offer to pick the current row.
+    // Saving ends with the offer to pick the current row.
     selezione(SelectionFrom::Other);
 }
 

@@ -2,6 +2,7 @@
 #include "ui_FmPatologie.h"
 
 #include "DmFitox.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "ui/ErrorDisplay.h"
@@ -73,7 +74,7 @@ TFmPatologie::TFmPatologie(TDmFitox &dm, QWidget *parent)
         m_composition.setNotes(ui->MemoNote->toPlainText());
     });
 
-    new FormPlacement(this, QStringLiteral("PatSection"), TDmFitox::nativePath(m_dm.iniPath()));
+    new FormPlacement(this, QStringLiteral("PatSection"), Fs::nativePath(m_dm.iniPath()));
     if (Catalogue::isTranslated(m_dm.Lingua()))
         Traduci(m_dm.Lingua());
 }

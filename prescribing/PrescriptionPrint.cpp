@@ -4,6 +4,7 @@
 #include "DatasetRtfSource.h"
 #include "DmFitox.h"
 #include "DmForPrinter.h"
+#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
 
 #include <QCoreApplication>
@@ -24,12 +25,12 @@ QString PrescriptionPrint::templateName(Page page)
 
 QString PrescriptionPrint::templatePath(Page page) const
 {
-    return TDmFitox::nativePath(m_dm.DirReport() + m_dm.NomeModelloLingua(templateName(page)));
+    return Fs::nativePath(m_dm.DirReport() + m_dm.NomeModelloLingua(templateName(page)));
 }
 
 QString PrescriptionPrint::outputPath(Page page) const
 {
-    return TDmFitox::nativePath(m_dm.DirStampe()
+    return Fs::nativePath(m_dm.DirStampe()
                                 + (page == Page::A4 ? QStringLiteral("WPrtRicettaA4.Doc")
                                                     : QStringLiteral("WPrtRicettaA5.Doc")));
 }

@@ -164,6 +164,7 @@ void Dataset::open()
     QStringList columns;
     QVector<QMetaType> types;
     QVector<int> scales;
+    QVector<int> lengths;
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -193,6 +194,7 @@ void Dataset::open()
             }
             types << t;
             scales << scale;
+            lengths << (t.id() == QMetaType::QString && f.length() > 0 ? f.length() : 0);
         }
         while (q.next()) {
             QVector<QVariant> row(n);
@@ -222,6 +224,7 @@ void Dataset::open()
     m_columns = columns;
     m_types = types;
     m_scales = scales;
+    m_lengths = lengths;
     m_rows = std::move(rows);
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_eof = m_rows.isEmpty();

@@ -86,6 +86,9 @@ public:
     // Position of the first column of that name (case ignored), or -1.
     int columnIndex(const QString &name) const;
     QMetaType columnType(int column) const { return m_types.value(column); }
+    // The most characters a text column holds (VARCHAR(n): n); 0 for other
+    // columns and when the engine does not say.
+    int columnLength(int column) const { return m_lengths.value(column); }
     // Values of a fetched row; NULL is an invalid QVariant.
     QVariant value(int row, int column) const;
     // The current row's value, or the edit buffer's while editing.
@@ -181,6 +184,7 @@ private:
     QStringList m_columns;
     QVector<QMetaType> m_types;
     QVector<int> m_scales; // decimals of NUMERIC columns, 0 otherwise
+    QVector<int> m_lengths; // characters of text columns, 0 otherwise
     QVector<QVector<QVariant>> m_rows;
     int m_current = -1;
     QVector<QVariant> m_buffer;   // edit buffer

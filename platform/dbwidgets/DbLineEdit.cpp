@@ -24,6 +24,10 @@ void DbLineEdit::setAlwaysReadOnly(bool on)
 void DbLineEdit::showValue()
 {
     setReadOnly(m_alwaysReadOnly || !m_link.isEditable());
+    // Nobody types more than the column holds: a save that fails on a
+    // length the box let through would lose the row.
+    const int length = m_link.maxLength();
+    setMaxLength(length > 0 ? length : 32767);
     const QString text = FieldText::display(m_link.value(), m_link.displayFormat());
     if (text != this->text()) {
         setText(text);

@@ -6,7 +6,8 @@
 
 // A one-line edit bound to a column: read-only unless its dataset is
 // editing or inserting; every change goes straight into the edit buffer
-// (empty text is NULL); upper-case columns are upper-cased as typed.
+// (empty text is NULL); upper-case columns are upper-cased as typed; no
+// more characters than the column holds can be typed.
 class DbLineEdit : public QLineEdit
 {
     Q_OBJECT

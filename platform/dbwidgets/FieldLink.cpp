@@ -51,6 +51,12 @@ QMetaType FieldLink::type() const
     return c < 0 ? QMetaType() : m_dataset->columnType(c);
 }
 
+int FieldLink::maxLength() const
+{
+    const int c = columnIndex();
+    return c < 0 ? 0 : m_dataset->columnLength(c);
+}
+
 QString FieldLink::displayFormat() const
 {
     return m_dataset ? m_dataset->presentation().displayFormat(m_column) : QString();

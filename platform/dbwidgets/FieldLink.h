@@ -31,6 +31,8 @@ public:
     // row's; NULL when there is none.
     QVariant value() const;
     QMetaType type() const;
+    // The most characters the column holds; 0 when it does not say.
+    int maxLength() const;
     QString displayFormat() const;
 
     // Writes into the edit buffer; nothing happens unless editing. A value

@@ -5,7 +5,9 @@
 #include "TestDatabases.h"
 #include "TestSql.h"
 #include "TestPractice.h"
+#include "fs/FileSystem.h"
 #include "db/DbError.h"
+#include "ini/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +133,82 @@ TEST(DmFitoxStartup, WithoutPrescriptionDatabaseNothingIsSaidAndNoPrintModule)
     EXPECT_EQ(dm.DescrProvincia(QStringLiteral("BO")), QStringList({QString()}));
 }
 
+TEST(DmFitoxStartup, OnlyAFileIsAPrescriptionDatabase)
+{
+    // An empty name leaves the folder itself, which exists; a folder of that
+    // name exists too. Neither is a database: the program starts silently
+    // on the knowledge base alone.
+    for (const QString &fileGdbRic : {QString(), QStringLiteral("Archivio")}) {
+        SCOPED_TRACE(fileGdbRic.toStdString());
+        ScriptedMessages messages;
+        Practice p;
+        ASSERT_TRUE(p.dbs.isValid()) << p.dbs.error().toStdString();
+        ASSERT_TRUE(QDir(p.dbs.dir()).mkpath(QStringLiteral("Archivio")));
+        TDmFitox dm(p.env(p.ini(QString(), QStringLiteral("DBFitox.gdb"), fileGdbRic)));
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_TRUE(dm.IB_DbFitox().isOpen());
+        EXPECT_FALSE(dm.IB_Ricettario().isOpen());
+        EXPECT_EQ(dm.DmForPrinter(), nullptr);
+        EXPECT_TRUE(dm.DriveRicette().isEmpty());
+    }
+}
+
+TEST(DmFitoxStartup, RelativeDirDataIsTheFolderInsideThePractice)
+{
+    // "Dati\" written the Windows way, and the program started from
+    // another folder: both databases are found inside the practice.
+    ScriptedMessages messages;
+    Practice p;
+    ASSERT_TRUE(p.dbs.isValid()) << p.dbs.error().toStdString();
+    const QString dati = QDir(p.dir.path()).filePath(QStringLiteral("Dati"));
+    ASSERT_TRUE(QDir().mkpath(dati));
+    for (const char *file : {"DBFitox.gdb", "DBFxRicette.gdb"})
+        ASSERT_TRUE(QFile::copy(QDir(p.dbs.dir()).filePath(QLatin1String(file)),
+                                dati + QLatin1Char('/') + QLatin1String(file)));
+    const QString ini = p.ini();
+    IniFile(ini).writeString(QStringLiteral("Install"), QStringLiteral("DirData"),
+                             QStringLiteral("Dati\\"));
+    ASSERT_NE(QDir::currentPath(), QDir(p.dir.path()).canonicalPath());
+    TDmFitox dm(p.env(ini));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(dm.IB_DbFitox().isOpen());
+    EXPECT_TRUE(dm.IB_Ricettario().isOpen());
+    EXPECT_NE(dm.DmForPrinter(), nullptr);
+    EXPECT_TRUE(dm.prescriptionConnectionString().endsWith(
+        QDir(p.dir.path()).filePath(QStringLiteral("Dati/DBFxRicette.gdb"))))
+        << dm.prescriptionConnectionString().toStdString();
+    EXPECT_EQ(dm.DescrProvincia(QStringLiteral("BO")).value(0), QStringLiteral("Bologna"));
+}
+
+TEST(DmFitoxStartup, ACacheThatCannotReadSaysWhyAndTheDatabaseStaysOpen)
+{
+    Practice p(TestDatabases::Kind::Demo);
+    ASSERT_TRUE(p.dbs.isValid()) << p.dbs.error().toStdString();
+    const QString ini = p.ini();
+    {
+        // Break one cache of each database.
+        ScriptedMessages quiet;
+        TDmFitox dm(p.env(ini));
+        Dataset::execute(dm.IB_DbFitox(), "DROP TABLE MALATTIE");
+        Dataset::execute(dm.IB_Ricettario(), "DROP VIEW V_PROVCOMU");
+        Dataset::execute(dm.IB_Ricettario(), "DROP TABLE PROVINCE");
+    }
+    ScriptedMessages messages;
+    TDmFitox dm(p.env(ini));
+    ASSERT_EQ(dm.startupMessages().size(), 2) << dm.startupMessages().join('|').toStdString();
+    for (const QString &text : dm.startupMessages()) {
+        EXPECT_FALSE(text.contains(QLatin1String("Apertura"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("MALATTIE"))
+                    || text.contains(QLatin1String("PROVINCE")))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(dm.IB_DbFitox().isOpen());
+    EXPECT_TRUE(dm.IB_Ricettario().isOpen());
+    // The caches that could read did.
+    EXPECT_FALSE(dm.DescrGruppo(QStringLiteral("1")).value(0).isEmpty());
+    EXPECT_FALSE(dm.DescrPatologia(QStringLiteral("1")).value(0).isEmpty());
+}
+
 namespace {
 
 struct DriveCase
@@ -178,7 +256,7 @@ TEST_P(DriveSearch, FindsTheFirstCandidateThatHoldsTheDatabase)
         for (const QString &root : c.present) {
             const QString expected = c.windows ? root + ":/Fitox/Dati/DBFxRicette.gdb"
                                                : root + "/Fitox/Dati/DBFxRicette.gdb";
-            if (path == TDmFitox::nativePath(expected))
+            if (path == Fs::nativePath(expected))
                 return true;
         }
         return false;
@@ -196,7 +274,7 @@ TEST_P(DriveSearch, FindsTheFirstCandidateThatHoldsTheDatabase)
                   "srv:" + c.expected + ":/Fitox/Dati/DBFxRicette.gdb");
     } else {
         EXPECT_EQ(dm.prescriptionConnectionString(),
-                  TDmFitox::nativePath("srv:" + c.expected + "/Fitox/Dati/DBFxRicette.gdb"));
+                  Fs::nativePath("srv:" + c.expected + "/Fitox/Dati/DBFxRicette.gdb"));
     }
     if (c.windows && c.expected.isEmpty()) {
         // Every letter was tried once, in the documented order.
@@ -377,6 +455,8 @@ TEST(DmFitoxLookups, TemplateNamePerLanguage)
         {2, "PrtAnag.rtf", "PrtAnag_FRA.rtf"},   {1, "PrtRicettaA4.rtf", "PrtRicettaA4_ENG.rtf"},
         {3, "PrtFarm.doc", "PrtFarm_SPA.rtf"},   {4, "a.b.rtf", "a_OLA.rtf"},
         {1, "NoDot", "NoDot"},
+        // Codes without a language of their own are Italian, files included.
+        {5, "PrtRicettaA4.rtf", "PrtRicettaA4.rtf"}, {9, "PrtAnag.rtf", "PrtAnag.rtf"},
     };
     for (const auto &c : cases) {
         dm.setLingua(c.lingua);
@@ -428,6 +508,35 @@ TEST(DmFitoxFiles, CopiaFileReplacesWholeOrNotAtAll)
     EXPECT_TRUE(dm.CopiaFile(dir.filePath("src"), windowsStyle, 1));
     // Nothing of the copies is left behind beside the files.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+TEST(DmFitoxFiles, ACopyThatCannotBeRenamedInPlaceLeavesTheOldFile)
+{
+    // The language copy replaces the knowledge base: when the last step, the
+    // rename over the old file, fails, the old file must still be there.
+    // Here the copy disappears just before it (as on a medium pulled out).
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    TDmFitox::Environment env;
+    env.iniPath = dir.filePath(QStringLiteral("none.ini"));
+    env.copyProgress = [&dir](qint64 done, qint64 total) {
+        if (done == total) {
+            for (const QString &temp :
+                 QDir(dir.path()).entryList({QStringLiteral(".copy-*")}, QDir::Files | QDir::Hidden))
+                QFile::remove(dir.filePath(temp));
+        }
+        return true;
+    };
+    TDmFitox dm(env);
+    for (const char *name : {"DBFitox_ENG.gdb", "DBFitox.gdb"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    EXPECT_FALSE(dm.CopiaFile(dir.filePath("DBFitox_ENG.gdb"), dir.filePath("DBFitox.gdb"), 1));
+    QFile old(dir.filePath("DBFitox.gdb"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << "the knowledge base is gone";
+    EXPECT_EQ(old.readAll(), QByteArray("DBFitox.gdb"));
 }
 
 TEST(DmFitoxFiles, ClosedConnectionsLetTheKnowledgeBaseBeReplaced)

@@ -300,26 +300,53 @@ TEST_F(QuickPatientDialog, EditedPatientIsCommittedBySave)
     EXPECT_FALSE(d.isVisible());
 }
 
-TEST_F(QuickPatientDialog, FailedSaveIsReportedDroppedAndStillOffersSelection)
+TEST_F(QuickPatientDialog, BoxesTakeNoMoreThanTheirColumnsHold)
+{
+    TFmGestAnagrCli &d = open();
+    d.BtnNewAnagClick();
+    type("IB_EdCognome", QString(61, QLatin1Char('x'))); // the column holds 60
+    type("IB_Prov", QStringLiteral("Milano"));            // the column holds 5
+    EXPECT_EQ(dm->IB_Anag()->value(QStringLiteral("COGNOME")).toString().size(), 60);
+    EXPECT_EQ(dm->IB_Anag()->value(QStringLiteral("PROVINCIA")).toString(), QStringLiteral("MILAN"));
+}
+
+TEST_F(QuickPatientDialog, AFailedSaveKeepsTheNewPatientOpenAndPicksNobody)
 {
     TFmGestAnagrCli &d = open();
     moveTo(4);
+    dm->setPazienteScelto(4);
     d.BtnNewAnagClick();
     const int next = dm->MaxCodCli() + 1;
-    type("IB_EdCognome", QString(61, QLatin1Char('x'))); // the column holds 60
-    answerNext(Answer::Yes);
+    type("IB_EdCognome", QStringLiteral("Verdi"));
+    type("IB_EdNome", QStringLiteral("Anna"));
+    // Something the engine refuses, whatever the boxes let through.
+    dm->IB_Anag()->setValue(QStringLiteral("CAP"), QString(40, QLatin1Char('9')));
     d.BtnConfAnagClick();
-    ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join('|').toStdString();
     const QString failure = messages.shown.at(0).text;
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Errore (N0003) Contattare l'Amministratore!!\r")))
         << failure.toStdString();
     EXPECT_GT(failure.size(), 46) << "the engine's own message follows";
-    EXPECT_EQ(messages.shown.at(0).kind, Kind::Information);
-    EXPECT_EQ(messages.shown.at(1).text, kConfirmSelection);
-    // Nothing is left pending; the row offered is the one the grid was on.
+    // Still open, still inserting, with what was typed; nothing pending,
+    // nothing picked.
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(dm->IB_Anag()->state(), Dataset::State::Insert);
+    EXPECT_EQ(dm->IB_Anag()->value(QStringLiteral("COGNOME")).toString(), QStringLiteral("Verdi"));
+    EXPECT_EQ(dm->IB_Anag()->value(QStringLiteral("NOME")).toString(), QStringLiteral("Anna"));
     EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
     EXPECT_FALSE(committed(QStringLiteral("SELECT 1 FROM ANAG WHERE CODANAG = %1").arg(next)).isValid());
-    EXPECT_EQ(d.CodAnagSelezionato(), QStringLiteral("4"));
+    EXPECT_TRUE(d.CodAnagSelezionato().isEmpty());
+    EXPECT_EQ(dm->PazienteScelto(), 4);
+
+    // Mended, the same save goes through and offers the new patient.
+    dm->IB_Anag()->setValue(QStringLiteral("CAP"), QStringLiteral("40100"));
+    answerNext(Answer::Yes);
+    d.BtnConfAnagClick();
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown.at(1).text, kConfirmSelection);
+    EXPECT_TRUE(committed(QStringLiteral("SELECT 1 FROM ANAG WHERE COGNOME = 'Verdi' AND NOME = 'Anna'"))
+                    .isValid());
+    EXPECT_EQ(d.CodAnagSelezionato(), dm->IB_Anag()->value(QStringLiteral("CODANAG")).toString());
     EXPECT_FALSE(d.isVisible());
 }
 
