@@ -194,7 +194,9 @@ void Dataset::open()
             }
             types << t;
             scales << scale;
-            lengths << (t.id() == QMetaType::QString && f.length() > 0 ? f.length() : 0);
+            // The driver talks UTF-8, and the engine gives text lengths in
+            // its bytes: four to a character.
+            lengths << (t.id() == QMetaType::QString && f.length() > 0 ? int(f.length()) / 4 : 0);
         }
         while (q.next()) {
             QVector<QVariant> row(n);

@@ -188,8 +188,9 @@ TEST_P(GroupsEditor, ASaveTheDatabaseRefusesKeepsTheRowInEdit)
     const QString stored = q->text(QLatin1String(c.description));
     button(c, "Ed")->click();
     EXPECT_EQ(q->state(), Dataset::State::Edit);
-    edit(c)->selectAll();
-    QTest::keyClicks(edit(c), QString(120, QLatin1Char('y')));
+    // Longer than the column takes: the box stops at the column's length,
+    // the engine refuses what reaches the row another way.
+    q->setValue(QLatin1String(c.description), QString(120, QLatin1Char('y')));
     button(c, "Sv")->click();
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_TRUE(messages.shown.last().text.startsWith(

@@ -306,8 +306,9 @@ TEST_F(PathologyEditor, ASaveTheDatabaseRefusesKeepsTheRowInEditAndNothingPendin
     open();
     dialog->ActNewPatExecute();
     const QString code = child<DbLineEdit>("IB_EdCodPat")->text();
-    // Longer than the column takes.
-    QTest::keyClicks(child<DbLineEdit>("IB_EdDesPat"), QString(240, QLatin1Char('x')));
+    // Longer than the column takes: the box stops at the column's length,
+    // the engine refuses what reaches the row another way.
+    dm->IB_Patologie()->setValue(QStringLiteral("DESCRIZIONE"), QString(240, QLatin1Char('x')));
     dialog->BtnSvPatClick();
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_TRUE(messages.shown.last().text.startsWith(

@@ -239,9 +239,12 @@ TEST_F(RegistryWindow, ARefusedSaveKeepsWhatWasTypedInEdit)
 {
     show(1);
     window->ActEditAnagExecute();
-    const QString tooLong(200, QLatin1Char('x')); // the column holds 60
-    type("IB_EdCognome", tooLong);
+    const QString tooLong(60, QLatin1Char('x'));
+    type("IB_EdCognome", QString(200, QLatin1Char('x'))); // the box stops at the column's 60
+    EXPECT_EQ(box("IB_EdCognome")->text(), tooLong);
     type("IB_Tel", QStringLiteral("0511234"));
+    // Something the engine refuses, whatever the boxes let through.
+    anag()->setValue(QStringLiteral("CAP"), QString(40, QLatin1Char('9')));
     window->BtnSvAnagClick();
     ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join('|').toStdString();
     EXPECT_TRUE(messages.shown.at(0).text.startsWith(
@@ -256,6 +259,7 @@ TEST_F(RegistryWindow, ARefusedSaveKeepsWhatWasTypedInEdit)
 
     // Corrected, it saves.
     type("IB_EdCognome", QStringLiteral("Rossetti"));
+    anag()->setValue(QStringLiteral("CAP"), QStringLiteral("40100"));
     window->BtnSvAnagClick();
     EXPECT_EQ(committed(QStringLiteral("SELECT COGNOME || TELEFONO FROM ANAG WHERE CODANAG = 1")),
               QStringLiteral("Rossetti0511234"));

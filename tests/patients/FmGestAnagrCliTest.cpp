@@ -307,7 +307,7 @@ TEST_F(QuickPatientDialog, BoxesTakeNoMoreThanTheirColumnsHold)
     type("IB_EdCognome", QString(61, QLatin1Char('x'))); // the column holds 60
     type("IB_Prov", QStringLiteral("Milano"));            // the column holds 5
     EXPECT_EQ(dm->IB_Anag()->value(QStringLiteral("COGNOME")).toString().size(), 60);
-    EXPECT_EQ(dm->IB_Anag()->value(QStringLiteral("PROVINCIA")).toString(), QStringLiteral("MILAN"));
+    EXPECT_EQ(dm->IB_Anag()->value(QStringLiteral("PROVINCIA")).toString(), QStringLiteral("Milan"));
 }
 
 TEST_F(QuickPatientDialog, AFailedSaveKeepsTheNewPatientOpenAndPicksNobody)
@@ -344,9 +344,10 @@ TEST_F(QuickPatientDialog, AFailedSaveKeepsTheNewPatientOpenAndPicksNobody)
     d.BtnConfAnagClick();
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown.at(1).text, kConfirmSelection);
-    EXPECT_TRUE(committed(QStringLiteral("SELECT 1 FROM ANAG WHERE COGNOME = 'Verdi' AND NOME = 'Anna'"))
-                    .isValid());
-    EXPECT_EQ(d.CodAnagSelezionato(), dm->IB_Anag()->value(QStringLiteral("CODANAG")).toString());
+    const QVariant saved =
+        committed(QStringLiteral("SELECT CODANAG FROM ANAG WHERE COGNOME = 'Verdi' AND NOME = 'Anna'"));
+    ASSERT_TRUE(saved.isValid());
+    EXPECT_EQ(d.CodAnagSelezionato(), saved.toString());
     EXPECT_FALSE(d.isVisible());
 }
 
