@@ -40,7 +40,7 @@ ComandiDatabase::ComandiDatabase(TDmFitox &dm, QWidget *parent)
 
 QString ComandiDatabase::tr(const QString &italian, int entry) const
 {
-    return Catalogue::traduci(m_dm.Lingua, italian, entry);
+    return Catalogue::traduci(m_dm.Lingua(), italian, entry);
 }
 
 template<typename Work>
@@ -66,7 +66,7 @@ void ComandiDatabase::EsportazioneAnagrafiche1()
         return;
     const QString source = m_files.prescriptionFile();
     const DatabaseFiles::Outcome copied =
-        withProgress(source, QDir(folder).filePath(m_dm.FileGdbRic),
+        withProgress(source, QDir(folder).filePath(m_dm.FileGdbRic()),
                      [&](const FileCopy::Progress &p) { return m_files.esporta(folder, p); });
     switch (copied.status) {
     case Status::Done:
@@ -233,6 +233,6 @@ void ComandiDatabase::Database1()
     const QString text = tr(QStringLiteral("Attenzione: attualmente l'applicativo utilizza il "
                                            "Database posizionato in - "),
                             25);
-    show(text + QLatin1Char('\n') + m_dm.DirData + m_dm.FileGdb,
+    show(text + QLatin1Char('\n') + m_dm.DirData() + m_dm.FileGdb(),
          MessageService::Kind::Information);
 }

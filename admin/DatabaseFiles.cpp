@@ -72,13 +72,13 @@ DatabaseFiles::DatabaseFiles(TDmFitox &dm)
 QString DatabaseFiles::prescriptionFile() const
 {
     // Where the connection really is: after a move that is the other volume.
-    const QString folder = m_dm.DirDataRic.isEmpty() ? m_dm.DirData : m_dm.DirDataRic;
-    return TDmFitox::nativePath(folder + m_dm.FileGdbRic);
+    const QString folder = m_dm.DirDataRic().isEmpty() ? m_dm.DirData() : m_dm.DirDataRic();
+    return TDmFitox::nativePath(folder + m_dm.FileGdbRic());
 }
 
 QString DatabaseFiles::knowledgeFile() const
 {
-    return TDmFitox::nativePath(m_dm.DirData + m_dm.FileGdb);
+    return TDmFitox::nativePath(m_dm.DirData() + m_dm.FileGdb());
 }
 
 bool DatabaseFiles::isDatabaseOf(Kind kind, const QString &path, QString *why) const
@@ -91,7 +91,7 @@ bool DatabaseFiles::isDatabaseOf(Kind kind, const QString &path, QString *why) c
         QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         const IniFile ini(m_dm.iniPath());
         QString error;
-        if (!Connection::open(name, m_dm.Server + path, Config::DbUser.read(ini),
+        if (!Connection::open(name, m_dm.Server() + path, Config::DbUser.read(ini),
                               Config::DbPassword.read(ini), &error)) {
             *why = error;
         } else {
@@ -119,7 +119,7 @@ DatabaseFiles::Outcome DatabaseFiles::esporta(const QString &folder,
                                               const FileCopy::Progress &progress)
 {
     const QString source = prescriptionFile();
-    const QString destination = QDir(folder).filePath(m_dm.FileGdbRic);
+    const QString destination = QDir(folder).filePath(m_dm.FileGdbRic());
     if (sameFile(source, destination))
         return outcome(Status::SameFile);
     return fromCopy(FileCopy::replace(source, destination, progress));
@@ -127,20 +127,12 @@ DatabaseFiles::Outcome DatabaseFiles::esporta(const QString &folder,
 
 void DatabaseFiles::svuotaAnagrafiche()
 {
-    Transaction *tx = m_dm.IBTransaction1;
-    m_dm.IB_QryGen1->close();
-    tx->startIfNone();
-    try {
+    m_dm.IB_QryGen1()->close();
+    // Both tables or neither: never patients without their history.
+    m_dm.IBTransaction1()->run([this] {
         for (const char *sql : {"DELETE FROM ANAMNESI", "DELETE FROM ANAG"})
             Dataset::execute(m_dm.IB_Ricettario(), QLatin1String(sql));
-        tx->commit();
-    } catch (...) {
-        try {
-            tx->rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
+    });
 }
 
 bool DatabaseFiles::riapri(Kind kind)
@@ -211,7 +203,7 @@ DatabaseFiles::Outcome DatabaseFiles::sposta(const QString &chosenFolder,
     const QString source = prescriptionFile();
     QString root = mountPointOf(chosenFolder);
     // The data folder's levels, one by one, below the volume's root.
-    QString relative = m_dm.DirData.mid(1);
+    QString relative = m_dm.DirData().mid(1);
     QString path;
     for (const QString &level : relative.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
         path += QLatin1Char('\\') + level;
@@ -221,7 +213,7 @@ DatabaseFiles::Outcome DatabaseFiles::sposta(const QString &chosenFolder,
                            folder + QStringLiteral(": impossibile creare la cartella"));
     }
     const QString destination =
-        TDmFitox::nativePath(root + QLatin1Char('/') + m_dm.DirData + m_dm.FileGdbRic);
+        TDmFitox::nativePath(root + QLatin1Char('/') + m_dm.DirData() + m_dm.FileGdbRic());
     if (sameFile(source, destination))
         return outcome(Status::SameFile, destination);
     const Outcome copied = fromCopy(FileCopy::replace(source, destination, progress));

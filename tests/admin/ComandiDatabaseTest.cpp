@@ -146,10 +146,10 @@ TEST_F(DatabaseCommands, ExportYesEmptiesPatientsAndHistoryOnly)
     // The copy was complete before anything was deleted.
     EXPECT_EQ(countIn(QDir(out.path()).filePath("DBFxRicette.gdb"), "ANAG"), patients);
     // Numbering starts again from 1.
-    Dataset *anag = dm->IB_Anag;
+    Dataset *anag = dm->IB_Anag();
     anag->open();
     anag->insert();
-    EXPECT_EQ(dm->MaxCodCli + 1, 1);
+    EXPECT_EQ(dm->MaxCodCli() + 1, 1);
     anag->cancel();
 }
 
@@ -313,7 +313,7 @@ TEST_F(DatabaseCommands, MoveCopiesToTheMediumAndPutsTheOriginalAside)
     const QString root = medium.path();
     env.volumes = [root] { return QStringList({QStringLiteral("/"), root}); };
     dm = std::make_unique<TDmFitox>(env);
-    EXPECT_EQ(dm->DriveRicette, root);
+    EXPECT_EQ(dm->DriveRicette(), root);
     ASSERT_TRUE(dm->IB_Ricettario().isOpen());
     EXPECT_EQ(count("ANAG"), patients);
 }
