@@ -15,7 +15,7 @@ namespace {
 
 // Big enough that the system call cost disappears, small enough that the
 // progress bar moves and a cancel is felt at once.
-constexpr qint64 kBlock = 8 * 1024 * 1024;
+constexpr qint64 kBlock = 32 * 1024 * 1024;
 
 int g_faultCode = 0;
 qint64 g_faultAfter = 0;
@@ -120,6 +120,7 @@ FileCopy::Result FileCopy::copyToTemp(const QString &source, const QString &fold
     const QString temp = QFile::decodeName(pattern);
     const auto drop = [&temp]() { QFile::remove(temp); };
 
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const qint64 total = st.st_size;
     qint64 copied = 0;
     bool kernelCopy = true;
@@ -143,6 +144,9 @@ FileCopy::Result FileCopy::copyToTemp(const QString &source, const QString &fold
         }
         if (n == 0)
             break;
+        // Start writing this block to the disk now, while the next one is
+        // copied: the flush before the rename then has little left to do.
+        ::sync_file_range(out.get(), copied, n, SYNC_FILE_RANGE_WRITE);
         copied += n;
         if (progress && !progress(copied, qMax(total, copied))) {
             drop();
