@@ -13,9 +13,11 @@
 
 namespace {
 
-// Big enough that the system call cost disappears, small enough that the
-// progress bar moves and a cancel is felt at once.
-constexpr qint64 kBlock = 32 * 1024 * 1024;
+// Blocks big enough that the system call cost disappears, small enough that
+// the progress bar moves and a cancel is felt at once: about a sixteenth of
+// the file, between 1 and 32 MB.
+constexpr qint64 kMinBlock = 1024 * 1024;
+constexpr qint64 kMaxBlock = 32 * 1024 * 1024;
 
 int g_faultCode = 0;
 qint64 g_faultAfter = 0;
@@ -71,7 +73,7 @@ ssize_t copyBlock(int in, int out, qint64 count, bool *kernelCopy, QByteArray *b
         *kernelCopy = false;
     }
     if (buffer->isEmpty())
-        buffer->resize(int(qMin<qint64>(kBlock, 1024 * 1024)));
+        buffer->resize(int(kMinBlock));
     const ssize_t got = ::read(in, buffer->data(), size_t(qMin<qint64>(count, buffer->size())));
     if (got <= 0)
         return got;
@@ -122,6 +124,7 @@ FileCopy::Result FileCopy::copyToTemp(const QString &source, const QString &fold
 
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const qint64 total = st.st_size;
+    const qint64 block = qBound(kMinBlock, total / 16, kMaxBlock);
     qint64 copied = 0;
     bool kernelCopy = true;
     QByteArray buffer;
@@ -134,7 +137,7 @@ FileCopy::Result FileCopy::copyToTemp(const QString &source, const QString &fold
             drop();
             return failed(folder, g_faultCode);
         }
-        const ssize_t n = copyBlock(in.get(), out.get(), kBlock, &kernelCopy, &buffer);
+        const ssize_t n = copyBlock(in.get(), out.get(), block, &kernelCopy, &buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
