@@ -2,10 +2,12 @@
 #include "KnowledgeFixture.h"
 #include "PageControl.h"
 
+#include "FmPatologie.h"
 #include "db/Transaction.h"
 #include "dbwidgets/DbLineEdit.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
@@ -121,6 +123,14 @@ TEST_P(GroupsEditor, ANewRowGetsTheNextKeyAndEveryLookupKnowsItAtOnce)
               QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     EXPECT_FALSE(dm->IBTransaction->inTransaction());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    if (c.page == 1) {
+        // The composer's disease list offers it on its next activation.
+        TFmPatologie composer(*dm);
+        composer.FormActivate();
+        EXPECT_GE(composer.findChild<QComboBox *>(QStringLiteral("CmbBoxGruppo"))
+                      ->findText(QStringLiteral("%1 - Voce d'erbe 50% _a_ ;--").arg(next)),
+                  0);
+    }
 }
 
 TEST_P(GroupsEditor, TheFirstKeyOfAnEmptyTableIsOne)
