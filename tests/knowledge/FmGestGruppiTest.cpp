@@ -286,3 +286,16 @@ TEST_F(GroupsInEnglish, CaptionsHintsAndMessagesStayItalian)
     button(kPages[0], "Del")->click();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Attenzione: Cancellare record selezionato?"));
 }
+
+// The queries are shared: whatever another window left in them, the pages
+// show their whole tables.
+TEST_F(GroupsPages, EachPageShowsItsWholeTable)
+{
+    dm->IB_GrpFarm()->setSql(QStringLiteral("SELECT * FROM GRPFARM WHERE COD_GRP = 1"));
+    dm->IB_GrpFarm()->open();
+    dm->IB_Malattie()->setSql(QStringLiteral("SELECT * FROM MALATTIE WHERE COD_MAL = 1"));
+    open();
+    EXPECT_EQ(dm->IB_GrpFarm()->rowCount(), rows(kPages[0]));
+    ASSERT_TRUE(pages()->requestPage(1));
+    EXPECT_EQ(dm->IB_Malattie()->rowCount(), rows(kPages[1]));
+}
