@@ -1,8 +1,10 @@
+#include "AccessWindows.h"
 #include "AdminWindows.h"
 #include "AppWindows.h"
 #include "Configuration.h"
 #include "DmFitox.h"
 #include "FmMain.h"
+#include "KnowledgeWindows.h"
 #include "PatientsWindows.h"
 #include "PrescribingWindows.h"
 #include "db/Allocator.h"
@@ -48,7 +50,9 @@ int main(int argc, char *argv[])
     // commands named in their entries.
     WindowRegistry &registry = WindowRegistry::instance();
     app::registerWindows(registry, dm);
+    access::registerWindows(registry, dm);
     admin::registerWindows(registry, dm);
+    knowledge::registerWindows(registry, dm);
     patients::registerWindows(registry, dm);
     prescribing::registerWindows(registry, dm);
     TFmMain window(dm);
