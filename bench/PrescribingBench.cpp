@@ -1,8 +1,11 @@
-// The main job's two costs: filing a composed prescription in the therapy
-// history of a large practice (1,000,000 rows), and filling the A4 template.
+// The main job's costs: filing a composed prescription in the therapy history
+// of a large practice (1,000,000 rows), first and again, printing it through
+// the print service, and filling the A4 template alone.
 #include "BenchSupport.h"
 #include "DmFitox.h"
-#include "FmPatologie.h"
+#include "Composition.h"
+#include "PrescriptionFiling.h"
+#include "PrescriptionPrint.h"
 #include "db/Allocator.h"
 #include "rtf/EkRTF.h"
 #include "rtf/RtfDataSource.h"
@@ -11,7 +14,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -26,32 +28,84 @@ namespace {
 using bench::die;
 using bench::largePractice;
 
-// Filing ten composed pathologies for one patient, as the print does the
-// first time: a new number, ten rows, one commit.
-void BM_FileTenPathologies(benchmark::State &state)
+// A composition of ten pathologies of the knowledge base, four phrases each
+// at most, for the first patient.
+Composition tenPathologies(TDmFitox &dm)
+{
+    Composition c;
+    c.choosePatient(QStringLiteral("1"));
+    Dataset *phrases = dm.IB_VistaPrescriz;
+    for (int pathology = 1; pathology <= 10; ++pathology) {
+        phrases->close();
+        phrases->setParam(QStringLiteral("CodPatol"), QString::number(pathology));
+        phrases->open();
+        QStringList ticked;
+        const int text = phrases->columnIndex(QStringLiteral("DES_PRESC"));
+        for (int r = 0; r < phrases->rowCount() && r < 4; ++r)
+            ticked << phrases->value(r, text).toString();
+        if (!c.add(QString::number(pathology), ticked))
+            die(QStringLiteral("pathology %1 has no phrases").arg(pathology));
+    }
+    phrases->close();
+    return c;
+}
+
+std::unique_ptr<TDmFitox> largeDataModule()
 {
     TDmFitox::Environment env;
     env.iniPath = largePractice() + QStringLiteral("/Fitox.ini");
-    TDmFitox dm(env);
-    TFmPatologie window(dm);
-    window.FormActivate();
-    window.choosePatient(QStringLiteral("1"));
-    auto *list = window.findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"));
-    for (int pathology = 1; pathology <= 10; ++pathology) {
-        if (!dm.IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), pathology))
-            die(QStringLiteral("pathology %1 missing").arg(pathology));
-        window.IB_GrPatologieDblClick();
-        for (int i = 0; i < list->count() && i < 4; ++i)
-            list->item(i)->setCheckState(Qt::Checked);
-        window.BtnRicettaClick();
-    }
-    if (window.ListaPatologie().size() != 10)
-        die(QStringLiteral("the composition does not hold ten pathologies"));
+    return std::make_unique<TDmFitox>(env);
+}
+
+// Filing ten composed pathologies for one patient, as the first print does:
+// a new number, ten rows, one commit.
+void BM_FileTenPathologies(benchmark::State &state)
+{
+    const auto dm = largeDataModule();
+    Composition composition = tenPathologies(*dm);
+    PrescriptionFiling filing(*dm);
     for (auto _ : state)
-        window.SalvaTerapia(true);
+        filing.SalvaTerapia(composition, true);
     state.SetLabel("10 rows into 1,000,000");
 }
 BENCHMARK(BM_FileTenPathologies)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Filing a changed composition again under its number, as a print after an
+// added pathology or an emptied composition does: the ten rows filed under it
+// deleted and written again, in one transaction.
+void BM_RefileTenPathologies(benchmark::State &state)
+{
+    const auto dm = largeDataModule();
+    Composition composition = tenPathologies(*dm);
+    PrescriptionFiling filing(*dm);
+    filing.SalvaTerapia(composition, true);
+    for (auto _ : state)
+        filing.SalvaTerapia(composition, false);
+    state.SetLabel("10 rows replaced among 1,000,000");
+}
+BENCHMARK(BM_RefileTenPathologies)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The print of a filed prescription of ten pathologies through the print
+// service: reading the patient and the rows, filling the A4 template of the
+// program's language and writing the document (the desktop's program is not
+// started).
+void BM_PrintA4(benchmark::State &state)
+{
+    const auto dm = largeDataModule();
+    QTemporaryDir out;
+    dm->DirReport = QStringLiteral(FITONEX_REPORT_DIR "/");
+    dm->DirStampe = out.path() + QLatin1Char('/');
+    Composition composition = tenPathologies(*dm);
+    PrescriptionFiling(*dm).SalvaTerapia(composition, true);
+    PrescriptionPrint print(*dm);
+    print.engine().setOpener([](const QString &, int, QString *) { return true; });
+    for (auto _ : state) {
+        if (!print.Stampa(composition, PrescriptionPrint::Page::A4))
+            die(QStringLiteral("no print module"));
+    }
+    state.SetLabel("10 rows, history of 1,000,000");
+}
+BENCHMARK(BM_PrintA4)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Filling the A4 template: one patient and `rows` filed rows.
 void BM_FillA4Template(benchmark::State &state)

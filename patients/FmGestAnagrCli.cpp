@@ -3,6 +3,7 @@
 
 #include "DmFitox.h"
 #include "FrmRicerca.h"
+#include "Glyphs.h"
 #include "NameCase.h"
 #include "catalogue/Catalogue.h"
 #include "db/Dataset.h"
@@ -15,7 +16,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -40,23 +40,6 @@ bool movedByUser(const QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-// The glyph of the town search button: a magnifying glass.
-QIcon magnifier(qreal dpr)
-{
-    const QSize size(16, 16);
-    QPixmap pix(size * dpr);
-    pix.setDevicePixelRatio(dpr);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x3F, 0x5A, 0x2A), 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(10.2, 10.2), QPointF(14.5, 14.5));
-    p.setPen(QPen(QColor(0x3F, 0x5A, 0x2A), 1.6));
-    p.setBrush(QColor(0xE6, 0xF2, 0xDC));
-    p.drawEllipse(QPointF(6.5, 6.5), 4.8, 4.8);
-    return QIcon(pix);
 }
 
 QVariant textOrNull(const QString &text)
@@ -102,7 +85,7 @@ TFmGestAnagrCli::TFmGestAnagrCli(TDmFitox &dm, QWidget *parent)
     QFont underlined = ui->IB_Email->font();
     underlined.setUnderline(true);
     ui->IB_Email->setFont(underlined);
-    ui->BtnFindProv->setIcon(magnifier(devicePixelRatioF()));
+    ui->BtnFindProv->setIcon(Glyphs::magnifier(devicePixelRatioF()));
 
     ui->IB_GrSelezDaQry->setDataset(anag);
     ui->IB_GrSelezDaQry->datasetModel()->setCurrentRowBold(true);

@@ -1,28 +1,25 @@
 #pragma once
 
-#include "rtf/EkRTF.h"
+#include "Composition.h"
+#include "PrescriptionFiling.h"
+#include "PrescriptionPrint.h"
 
-#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
 class TDmFitox;
-class DataGrid;
-class IncrementalSearch;
-class QComboBox;
-class QLineEdit;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-class QAction;
-class QGroupBox;
+class TEkRTF;
+
+namespace Ui {
+class TFmPatologie;
+}
 
 // The pathology browser and prescription composer: pick a disease and a
 // pathology, tick its phrases, compose several pathologies, choose the
-// patient, file the prescription in the therapy history and print it.
+// patient, then print, which files the prescription in the therapy history
+// first. The window shows the composition; filing and printing are the
+// services' work.
 class TFmPatologie : public QWidget
 {
     Q_OBJECT
@@ -48,59 +45,27 @@ public:
     void SalvaTerapia(bool nuova);
     void Traduci(int lingua);
 
-    // The owner's notes as printed: CR + the text after the first "=" of
-    // each name=value line, in order.
-    static QString NoteStampa(const QStringList &bsSkMemo);
     // Sets the patient as the quick patient dialog does when a code is chosen.
     void choosePatient(const QString &code);
 
-    // --- state other code (and tests) read
-    const QStringList &ListaPatologie() const { return m_listaPatologie; }
-    const QStringList &ListaTerapie() const { return m_listaTerapie; }
-    int NrTerapia() const { return m_nrTerapia; }
-    bool TerapiaSalvata() const { return m_terapiaSalvata; }
-    TEkRTF &EPrtRicette() { return m_engine; }
+    // --- what other code (and tests) read
+    const Composition &composition() const { return m_composition; }
+    int NrTerapia() const { return m_composition.nrTerapia(); }
+    bool TerapiaSalvata() const { return m_composition.filed(); }
+    TEkRTF &EPrtRicette() { return m_print.engine(); }
 
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildUi();
     QString tr2(const QString &italian, int entry) const;
+    void warn(const QString &text) const;
 
+    std::unique_ptr<Ui::TFmPatologie> ui;
     TDmFitox &m_dm;
-    TEkRTF m_engine;
-    QStringList m_listaPatologie;
-    QStringList m_listaTerapie;
-    int m_nrTerapia = 0;
-    bool m_terapiaSalvata = false;
+    Composition m_composition;
+    PrescriptionFiling m_filing;
+    PrescriptionPrint m_print;
     bool m_watchingFrame = false;
-
-    QLabel *LbMalatt = nullptr;
-    QComboBox *CmbBoxGruppo = nullptr;
-    QLabel *LbPato = nullptr;
-    QLineEdit *EdCodPatol = nullptr;
-    QLineEdit *EdDesPatol = nullptr;
-    QLabel *LbRic = nullptr;
-    IncrementalSearch *IB_IncRicGen = nullptr;
-    QPushButton *BtnFarmaci = nullptr;
-    QPushButton *BtnFine = nullptr;
-    QGroupBox *PnlDati = nullptr;
-    DataGrid *IB_GrPatologie = nullptr;
-    QListWidget *ChkListBoxRicetta = nullptr;
-    QGroupBox *PnlRicette = nullptr;
-    QLabel *LbPaz = nullptr;
-    QLineEdit *EdCodAnag = nullptr;
-    QPushButton *BtnAnag = nullptr;
-    QLabel *LbPaziente = nullptr;
-    QLabel *LbRicetta = nullptr;
-    QPlainTextEdit *MemRicetta = nullptr;
-    QLabel *LbNote = nullptr;
-    QPlainTextEdit *MemoNote = nullptr;
-    QPushButton *BtnRicetta = nullptr;
-    QPushButton *BtnSvuota = nullptr;
-    QToolButton *BtnStampa = nullptr;
-    QAction *StpRicA4 = nullptr;
-    QAction *StpRicA5 = nullptr;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// The statements behind the patient search: one per criterion, the text the
+// user typed travelling as a parameter so that an apostrophe, a percent sign
+// or an underscore is only ever a character of the name looked for.
+namespace PatientSearch {
+
+// The criteria in the order the search dialog lists them.
+enum Criterion {
+    Cognome = 0,  // surname starts with the text, case ignored
+    Localita = 1, // town starts with the text, case ignored
+    Nome = 2,     // first name starts with the text, case ignored
+    Telefono = 3, // phone or mobile equal to the text
+};
+
+struct Statement
+{
+    QString sql;
+    QVariantMap params;
+};
+
+// The statement for a criterion and the text as typed, ordered by surname.
+// The search dialog upper-cases the statement and its text parameters (a-z
+// only), which makes the three prefix criteria case-insensitive.
+Statement statement(int criterion, const QString &text);
+
+} // namespace PatientSearch
