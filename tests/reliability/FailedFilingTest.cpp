@@ -119,10 +119,11 @@ TEST_P(FailedFiling, TheEarlierPrescriptionUnderThatNumberStaysWhole)
 // A first filing that fails leaves no row under its number.
 TEST_P(FailedFiling, ANewPrescriptionIsAbsentAfterAFailure)
 {
+    const int number = dm->NuovoNrTerapia();
     ASSERT_TRUE(run(QLatin1String(GetParam().arm)));
     EXPECT_THROW(filing->file(true), DbError);
-    const int number = filing->number();
     EXPECT_TRUE(rows(number).isEmpty());
+    EXPECT_EQ(filing->number(), 0);
     ASSERT_TRUE(run(QStringLiteral("DELETE FROM FAULT_PLAN")));
     filing->file(true);
     EXPECT_EQ(rows(filing->number()).size(), Filing::kPathologies);

@@ -1,53 +1,54 @@
 #pragma once
 
+#include "Composition.h"
 #include "DmFitox.h"
-#include "FmPatologie.h"
+#include "PrescriptionFiling.h"
 
-#include <QListWidget>
-#include <QPlainTextEdit>
+#include <QSqlQuery>
 
-#include <memory>
-
-// Composes and files a prescription the way the pathology window does, for
-// the fault tests and their child process.
+// Composes and files a prescription through the filing service, for the
+// fault tests and their child process.
 class Filing
 {
 public:
     static constexpr int kPathologies = 10;
 
     explicit Filing(TDmFitox &dm)
-        : m_window(std::make_unique<TFmPatologie>(dm))
-        , m_dm(dm)
-    {
-        m_window->FormActivate();
-    }
+        : m_dm(dm)
+        , m_filing(dm)
+    {}
 
     // Picks the patient and composes the first `count` pathologies that have
     // phrases, every phrase ticked; false when there are not that many.
     bool compose(const QString &patient, int count, const QString &notes = QString())
     {
-        m_window->choosePatient(patient);
-        if (!notes.isEmpty())
-            m_window->findChild<QPlainTextEdit *>(QStringLiteral("MemoNote"))->setPlainText(notes);
-        Dataset *pathologies = m_dm.IB_Patologie;
-        auto *list = m_window->findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"));
-        for (int r = 0; r < pathologies->rowCount() && composed() < count; ++r) {
-            pathologies->setCurrentRow(r);
-            m_window->IB_GrPatologieDblClick();
-            for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setCheckState(Qt::Checked);
-            m_window->BtnRicettaClick();
+        m_composition.choosePatient(patient);
+        m_composition.setNotes(notes);
+        QSqlQuery q(m_dm.IB_DbFitox());
+        if (!q.exec(QStringLiteral("SELECT A.COD_PAT, C.DES_PRESC FROM PATPRES A JOIN PRESCRIZ C "
+                                   "ON A.COD_PRE = C.COD_PRESC ORDER BY A.COD_PAT, A.COD_ORD")))
+            return false;
+        QString pathology;
+        QStringList phrases;
+        while (q.next() && int(m_composition.entries().size()) < count) {
+            if (q.value(0).toString() != pathology) {
+                m_composition.add(pathology, phrases);
+                pathology = q.value(0).toString();
+                phrases.clear();
+            }
+            phrases << q.value(1).toString();
         }
-        return composed() == count;
+        if (int(m_composition.entries().size()) < count)
+            m_composition.add(pathology, phrases);
+        return int(m_composition.entries().size()) == count;
     }
 
-    int composed() const { return int(m_window->ListaPatologie().size()); }
-
     // Files the composition under a new number, or again under its own.
-    void file(bool asNew) { m_window->SalvaTerapia(asNew); }
-    int number() const { return m_window->NrTerapia(); }
+    void file(bool asNew) { m_filing.SalvaTerapia(m_composition, asNew); }
+    int number() const { return m_composition.nrTerapia(); }
 
 private:
-    std::unique_ptr<TFmPatologie> m_window;
     TDmFitox &m_dm;
+    PrescriptionFiling m_filing;
+    Composition m_composition;
 };
