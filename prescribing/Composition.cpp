@@ -36,12 +36,16 @@ bool Composition::add(const QString &pathology, const QStringList &phrases)
     if (phrases.isEmpty())
         return false;
     m_entries.append({pathology, phrases});
+    m_filed = false;
     return true;
 }
 
 void Composition::setNotes(const QString &notes)
 {
+    if (notes == m_notes)
+        return;
     m_notes = notes;
+    m_filed = false;
 }
 
 void Composition::markFiled(int nr)

@@ -29,7 +29,9 @@ public:
     const QString &notes() const { return m_notes; }
     // NR_TERAPIA of the filed prescription; 0 while none is assigned.
     int nrTerapia() const { return m_nrTerapia; }
-    // The composition as it stands is in the therapy history.
+    // The composition as it stands is in the therapy history. Any change
+    // (an entry added, the notes edited) clears it, so the next print files
+    // the prescription again under its number.
     bool filed() const { return m_filed; }
 
     // Nothing to file: no pathology composed.

@@ -234,10 +234,9 @@ void TFmPatologie::IB_GrPatologieDblClick()
 
 void TFmPatologie::BtnRicettaClick()
 {
-    Dataset *pat = m_dm.IB_Patologie;
-    const QString code = pat->isActive() && pat->currentRow() >= 0
-                             ? pat->text(QStringLiteral("IDPATOLOGIA"))
-                             : QString();
+    // The phrases shown belong to the pathology double-clicked last, wherever
+    // the grid cursor has moved since.
+    const QString code = ui->EdCodPatol->text();
     QStringList ticked;
     for (int i = 0; i < ui->ChkListBoxRicetta->count(); ++i) {
         const QListWidgetItem *item = ui->ChkListBoxRicetta->item(i);
@@ -261,7 +260,6 @@ void TFmPatologie::BtnSvuotaClick()
 
 void TFmPatologie::BtnAnagClick()
 {
-    ui->LbPaziente->setText(QString());
     // The quick patient dialog lives in another part of the program; it is
     // reached by name and answers through its CodAnagSelezionato property.
     std::unique_ptr<QWidget> made(WindowRegistry::instance().create(QStringLiteral("FmGestAnagrCli"),
@@ -270,7 +268,8 @@ void TFmPatologie::BtnAnagClick()
     if (!dialog)
         return;
     dialog->exec();
-    m_composition.setNrTerapia(0);
+    // Cancelled, the prescription stays as it was: patient, number,
+    // composition and whether it was filed.
     if (dialog)
         choosePatient(dialog->property("CodAnagSelezionato").toString());
 }
@@ -278,12 +277,11 @@ void TFmPatologie::BtnAnagClick()
 void TFmPatologie::choosePatient(const QString &code)
 {
     const QString failure = tr2(QStringLiteral("Errore ricerca Anagrafica Pazienti"), 52);
-    ui->LbPaziente->setText(QString());
-    m_composition.setNrTerapia(0);
     bool ok = false;
     const int number = code.trimmed().toInt(&ok);
     if (!ok || number == 0)
         return;
+    ui->LbPaziente->setText(QString());
     ui->EdCodAnag->setText(QString::number(number));
     BtnSvuotaClick();
     m_composition.choosePatient(ui->EdCodAnag->text());
@@ -333,10 +331,9 @@ void TFmPatologie::SalvaTerapia(bool nuova)
 
 void TFmPatologie::StpRicA4Click(bool a4)
 {
-    if (!m_composition.filed()) {
+    // Without a patient nothing is filed, so the next print warns again.
+    if (!m_composition.filed())
         SalvaTerapia(m_composition.nrTerapia() == 0);
-        m_composition.markFiled(m_composition.nrTerapia());
-    }
     if (m_composition.patient().isEmpty())
         return;
     if (!m_print.Stampa(m_composition, a4 ? PrescriptionPrint::Page::A4

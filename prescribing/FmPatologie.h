@@ -45,7 +45,8 @@ public:
     void SalvaTerapia(bool nuova);
     void Traduci(int lingua);
 
-    // Sets the patient as the quick patient dialog does when a code is chosen.
+    // Sets the patient the quick patient dialog picked: a new prescription
+    // for them. An empty code (the dialog cancelled) changes nothing.
     void choosePatient(const QString &code);
 
     // --- what other code (and tests) read

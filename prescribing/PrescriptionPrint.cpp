@@ -60,6 +60,8 @@ bool PrescriptionPrint::Stampa(const Composition &composition, Page page)
     if (!printer)
         return false;
     m_engine.setInFile(templatePath(page));
+    // Dates and numbers read as the rest of the printout does.
+    m_engine.setLocale(TEkRTF::languageLocale(m_dm.Lingua));
 
     Dataset *anag = printer->IBOAnag;
     anag->close();

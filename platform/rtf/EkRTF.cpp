@@ -18,13 +18,20 @@ namespace {
 // the template (from its '[' to just after its ']').
 struct Placeholder
 {
-    enum Kind { Variable, Field, Scan, EndScan };
+    enum Kind {
+        Variable,
+        Field,
+        Scan,
+        EndScan,
+        Bracket, // [[ : a literal [
+    };
     Kind kind = Variable;
     int start = 0;
     int end = 0;
     int dataset = -1; // Field, Scan: 0 for A
     QString content;  // the text between the brackets
     QString name;     // Variable: its name; Field: the column
+    QString format;   // Field: the date/time format after '|', if any
 };
 
 // A piece of the filled document.
@@ -40,6 +47,7 @@ struct Node
     QByteArray text;
     QByteArray lead;
     QString name;
+    QString format; // Field
     int dataset = -1;
     int column = -1;
     std::vector<Node> body;
@@ -79,11 +87,16 @@ bool classify(const QString &content, bool dotAsColon, Placeholder *p)
         p->dataset = datasetIndex(content[5]);
         return true;
     }
-    if (content.size() >= 3 && content[0].unicode() < 0x80 && datasetIndex(content[0]) >= 0
-        && isColon(content[1]) && isIdentifier(content.mid(2))) {
+    // A field may carry a format after the first '|'.
+    const qsizetype bar = content.indexOf(QLatin1Char('|'));
+    const QString field = bar < 0 ? content : content.left(bar);
+    if (field.size() >= 3 && field[0].unicode() < 0x80 && datasetIndex(field[0]) >= 0
+        && isColon(field[1]) && isIdentifier(field.mid(2))) {
         p->kind = Placeholder::Field;
-        p->dataset = datasetIndex(content[0]);
-        p->name = content.mid(2);
+        p->dataset = datasetIndex(field[0]);
+        p->name = field.mid(2);
+        if (bar >= 0)
+            p->format = content.mid(bar + 1);
         return true;
     }
     if (isIdentifier(content)) {
@@ -196,6 +209,15 @@ QVector<Placeholder> findPlaceholders(const QByteArray &src, const QVector<RtfTo
                     continue;
                 if (ucSkip > 0) {
                     --ucSkip;
+                } else if (c == '[' && open && content.isEmpty()) {
+                    // "[[" is the way to write a bracket itself.
+                    open = false;
+                    Placeholder p;
+                    p.kind = Placeholder::Bracket;
+                    p.content = QStringLiteral("[");
+                    p.start = openStart;
+                    p.end = i + 1;
+                    found.append(p);
                 } else if (c == '[') {
                     open = true;
                     openStart = i;
@@ -310,13 +332,26 @@ public:
         , m_datasets(datasets)
         , m_tokens(tokenizeRtf(src))
         , m_rows(int(datasets.size()), 0)
+        , m_locale(engine.locale())
     {
         m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        // A two-digit year reads badly on a prescription that is kept for years.
+        m_dateFormat = m_locale.dateFormat(QLocale::ShortFormat);
+        if (!m_dateFormat.contains(QLatin1String("yyyy")))
+            m_dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        // Values write \uN with one fallback character; a template that counts
+        // fallbacks otherwise gets them in a group that says so.
+        for (const RtfToken &t : m_tokens) {
+            if (t.type == RtfToken::Word && t.word == "uc" && t.param != 1) {
+                m_unicodeInGroup = true;
+                break;
+            }
+        }
         m_placeholders = findPlaceholders(m_src, m_tokens, engine.dotAsColon());
         prepareColours();
         int next = 0;
         int cursor = 0;
-        m_nodes = build(next, cursor);
+        m_nodes = build(next, cursor, 0);
         if (next < m_placeholders.size())
             fail(QStringLiteral("[ENDSCAN] without a matching [SCAN]"), m_placeholders[next]);
         appendLiteral(m_nodes, cursor, int(m_src.size()));
@@ -496,8 +531,9 @@ private:
     }
 
     // The nodes from the next placeholder up to an [ENDSCAN] (left unread)
-    // or the last placeholder; cursor is the first template byte not yet used.
-    std::vector<Node> build(int &next, int &cursor)
+    // or the last placeholder; cursor is the first template byte not yet used;
+    // depth counts the blocks around them.
+    std::vector<Node> build(int &next, int &cursor, int depth)
     {
         std::vector<Node> nodes;
         while (next < m_placeholders.size()) {
@@ -509,14 +545,24 @@ private:
                 return nodes;
             }
             ++next;
+            if (p.kind == Placeholder::Bracket) {
+                appendBytes(nodes, leadFor(p.start) + '[' + keptStructure(p.start, p.end));
+                cursor = p.end;
+                continue;
+            }
             if (p.kind == Placeholder::Scan) {
+                if (depth >= TEkRTF::MaxBlockDepth) {
+                    fail(QStringLiteral("Blocks nested more than %1 deep")
+                             .arg(TEkRTF::MaxBlockDepth),
+                         p);
+                }
                 datasetFor(p);
                 appendBytes(nodes, leadFor(p.start) + keptStructure(p.start, p.end));
                 cursor = p.end;
                 Node block;
                 block.kind = Node::Block;
                 block.dataset = p.dataset;
-                block.body = build(next, cursor);
+                block.body = build(next, cursor, depth + 1);
                 if (next >= m_placeholders.size())
                     fail(QStringLiteral("[SCAN] without a matching [ENDSCAN]"), p);
                 const Placeholder &end = m_placeholders[next++];
@@ -538,6 +584,7 @@ private:
                 n.kind = Node::Field;
                 n.dataset = p.dataset;
                 n.column = columnFor(p);
+                n.format = p.format;
             }
             nodes.push_back(std::move(n));
             cursor = p.end;
@@ -558,7 +605,7 @@ private:
                     throw RtfError(QStringLiteral("Unknown report variable %1 (%2)")
                                        .arg(n.name, m_file));
                 out += n.lead;
-                appendValue(out, v->value(), QMetaType());
+                appendValue(out, v->value(), QMetaType(), QString());
                 out += n.text;
                 break;
             }
@@ -567,7 +614,8 @@ private:
                 const int row = m_rows[n.dataset];
                 out += n.lead;
                 if (row < ds->rowCount())
-                    appendValue(out, ds->value(row, n.column), ds->columnType(n.column));
+                    appendValue(out, ds->value(row, n.column), ds->columnType(n.column),
+                                n.format);
                 out += n.text;
                 break;
             }
@@ -592,7 +640,9 @@ private:
         }
     }
 
-    void appendValue(QByteArray &out, const QVariant &value, QMetaType columnType)
+    // format: a date/time format from the placeholder, empty for the default.
+    void appendValue(QByteArray &out, const QVariant &value, QMetaType columnType,
+                     const QString &format)
     {
         if (!value.isValid() || value.isNull())
             return;
@@ -603,13 +653,16 @@ private:
         QString text;
         switch (value.typeId()) {
         case QMetaType::QDate:
-            text = m_locale.toString(value.toDate(), QLocale::ShortFormat);
+            text = m_locale.toString(value.toDate(), format.isEmpty() ? m_dateFormat : format);
             break;
         case QMetaType::QDateTime:
-            text = m_locale.toString(value.toDateTime(), QLocale::ShortFormat);
+            // A moment of filing prints as its day unless the template asks.
+            text = format.isEmpty() ? m_locale.toString(value.toDateTime().date(), m_dateFormat)
+                                    : m_locale.toString(value.toDateTime(), format);
             break;
         case QMetaType::QTime:
-            text = m_locale.toString(value.toTime(), QLocale::ShortFormat);
+            text = format.isEmpty() ? m_locale.toString(value.toTime(), QLocale::ShortFormat)
+                                    : m_locale.toString(value.toTime(), format);
             break;
         case QMetaType::Double:
         case QMetaType::Float:
@@ -622,10 +675,17 @@ private:
             text = value.toString();
             break;
         }
-        if (text.startsWith(QLatin1String("{\\rtf")))
+        if (text.startsWith(QLatin1String("{\\rtf"))) {
             appendRtfDocument(out, text);
-        else
+        } else if (m_unicodeInGroup
+                   && std::any_of(text.begin(), text.end(),
+                                  [](QChar c) { return c.unicode() >= 0x80; })) {
+            out += "{\\uc1 ";
             out += rtfEscape(text);
+            out += '}';
+        } else {
+            out += rtfEscape(text);
+        }
     }
 
     void prepareColours()
@@ -701,7 +761,18 @@ private:
         int hidden = -1;
         bool pendingOpen = false;
         int lastParEnd = -1; // end of the last paragraph mark at the body's top level
+        // Every \uN is written again with one fallback character and the
+        // document's own fallbacks are skipped, so its \ucN no longer matters.
+        std::vector<int> ucStack{1};
+        int ucSkip = 0;
         for (const RtfToken &t : tokens) {
+            if (t.type == RtfToken::GroupOpen || t.type == RtfToken::GroupClose) {
+                ucSkip = 0;
+                if (t.type == RtfToken::GroupOpen)
+                    ucStack.push_back(ucStack.back());
+                else if (ucStack.size() > 1)
+                    ucStack.pop_back();
+            }
             if (t.type == RtfToken::GroupOpen) {
                 ++level;
                 if (level > 1 && hidden < 0) {
@@ -740,11 +811,17 @@ private:
                 body += '{';
                 ++emitted;
             }
+            if (ucSkip > 0 && t.type != RtfToken::Text) {
+                --ucSkip;
+                continue;
+            }
             if (t.type == RtfToken::Text) {
                 for (QChar c : QString::fromUtf8(src.mid(t.start, t.end - t.start))) {
                     if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
                         continue;
-                    if (c.unicode() < 0x80) {
+                    if (ucSkip > 0) {
+                        --ucSkip;
+                    } else if (c.unicode() < 0x80) {
                         body += char(c.unicode());
                     } else {
                         body += "\\u";
@@ -753,7 +830,16 @@ private:
                     }
                 }
             } else if (t.type == RtfToken::Symbol) {
+                // A document cut after its backslash (or inside \'hh) would
+                // escape the brace that closes it.
+                if (t.word.isEmpty() || (t.word == "'" && !t.hasParam))
+                    continue;
                 body += src.mid(t.start, t.end - t.start);
+            } else if (t.word == "uc") {
+                ucStack.back() = qMax(0, t.param);
+            } else if (t.word == "u") {
+                body += "\\u" + QByteArray::number(int(qint16(quint16(t.param)))) + '?';
+                ucSkip = ucStack.back();
             } else if (level == 1 && documentWords.contains(t.word)) {
                 continue;
             } else if (droppedWords.contains(t.word)) {
@@ -775,6 +861,8 @@ private:
         if (lastParEnd == body.size())
             body.chop(5); // "\par "
         out += '{';
+        if (m_unicodeInGroup)
+            out += "\\uc1 ";
         out += body;
         out += '}';
     }
@@ -789,6 +877,8 @@ private:
     std::vector<int> m_rows; // row read for each dataset
     QHash<int, QHash<QString, int>> m_columnIndex;
     QLocale m_locale;
+    QString m_dateFormat;
+    bool m_unicodeInGroup = false; // the template counts \u fallbacks other than 1
 
     ColourTable m_colourTable;
     QList<QByteArray> m_colours;
@@ -895,4 +985,20 @@ void TEkRTF::setDefaultOpener(Opener opener)
 TEkRTF::Opener TEkRTF::defaultOpener()
 {
     return defaultOpenerSlot();
+}
+
+QLocale TEkRTF::languageLocale(int lingua)
+{
+    switch (lingua) {
+    case 1:
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    case 2:
+        return QLocale(QLocale::French, QLocale::France);
+    case 3:
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    case 4:
+        return QLocale(QLocale::Dutch, QLocale::Netherlands);
+    default:
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -39,24 +40,31 @@ private:
 // work when an editor has split them with groups or control words:
 //   [name]                  a variable (names ignore case)
 //   [A:FIELD]  [A.FIELD]    a field of dataset A (the dot form with dotAsColon)
+//   [A:FIELD|format]        a date, time or date-time field in a format of
+//                           its own (Qt's date/time format: dd/MM/yyyy HH:mm)
 //   [SCAN:B] ... [ENDSCAN]  the enclosed part once per row of B; fields of B
 //                           inside read the row being repeated, OnScanRecord
-//                           runs before each row is written
+//                           runs before each row is written; blocks nest up
+//                           to MaxBlockDepth deep
+//   [[                      a literal [ (so "[[Nota]" prints "[Nota]")
 // Text in brackets that fits none of these forms (a space, a dash...) is
 // ordinary text. Outside a block a field reads the first row of its dataset,
 // an empty dataset prints nothing.
 //
-// Values print RTF-escaped; booleans as the true/false texts, dates and times
-// in the locale's short form, numbers with the locale's decimal sign, NULL as
-// nothing. A text that is itself an RTF document ("{\rtf...", as the rich
-// text columns store it) is inserted as RTF: its body in a group of its own,
-// its colours added to the template's colour table, its font choices dropped
-// so it takes the template's font at the placeholder.
+// Values print RTF-escaped, whatever \ucN the template sets; booleans as the
+// true/false texts; dates, and date-times unless a format asks for the time,
+// as the print language's short date with a four-digit year; times in its
+// short form; numbers with its decimal sign; NULL as nothing. A text that is
+// itself an RTF document ("{\rtf...", as the rich text columns store it) is
+// inserted as RTF: its body in a group of its own, its colours added to the
+// template's colour table, its font choices dropped so it takes the
+// template's font at the placeholder; a document cut short (a rich text
+// truncated at its column's length) still leaves the output balanced.
 //
 // Any fault (template missing or unreadable, unknown variable, field or
-// dataset letter, [SCAN]/[ENDSCAN] not paired, output not writable) raises
-// RtfError and leaves the output file as it was: the result is written beside
-// it and renamed over it only when complete.
+// dataset letter, [SCAN]/[ENDSCAN] not paired, blocks nested too deep, output
+// not writable) raises RtfError and leaves the output file as it was: the
+// result is written beside it and renamed over it only when complete.
 class TEkRTF
 {
 public:
@@ -65,6 +73,9 @@ public:
     using Opener = std::function<bool(const QString &path, int showCommand, QString *reason)>;
     // (index of the dataset, 0 for A; row about to be written)
     using ScanRecordHandler = std::function<void(int datasetIndex, int row)>;
+
+    // Deeper nesting of [SCAN] blocks is refused as a fault of the template.
+    static constexpr int MaxBlockDepth = 100;
 
     TEkRTF();
     ~TEkRTF();
@@ -85,6 +96,13 @@ public:
     // unless set otherwise.
     void setDotAsColon(bool on) { m_dotAsColon = on; }
     bool dotAsColon() const { return m_dotAsColon; }
+    // The language dates and numbers print in; Italian unless set otherwise,
+    // never the system's.
+    void setLocale(const QLocale &locale) { m_locale = locale; }
+    QLocale locale() const { return m_locale; }
+    // The print language of the program's language code: 0 Italian,
+    // 1 English, 2 French, 3 Spanish, 4 Dutch, any other code Italian.
+    static QLocale languageLocale(int lingua);
 
     // --- variables
     void ClearVars();
@@ -120,6 +138,7 @@ private:
     QString m_trueValue = QStringLiteral("Si");
     QString m_falseValue = QStringLiteral("No");
     bool m_dotAsColon = true;
+    QLocale m_locale = languageLocale(0);
     std::vector<std::unique_ptr<RtfVariable>> m_vars;
     QHash<QString, RtfVariable *> m_varIndex; // case-folded name -> variable
     Opener m_opener;

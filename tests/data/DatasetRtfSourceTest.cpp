@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QLocale>
 #include <QSqlError>
 #include <QTemporaryDir>
 
@@ -68,17 +67,16 @@ TEST_F(DatasetRtfSourceTest, FillsTheTemplateFromTheFetchedRows)
 {
     anamnesi->setCurrentRow(2);
 
-    const QByteArray birth = QLocale().toString(QDate(1970, 2, 11), QLocale::ShortFormat).toUtf8();
     EXPECT_EQ(fill(),
-              "Galli No\\u232?|" + birth
-                  + "|Ansia=Melissa tisana: 1 tazza la sera\\par Tiglio gemme macerato glicerico: "
-                    "50 gocce al mattino\\par Passiflora T.M.: 30 gocce 2 volte al giorno;"
-                    "Mal di gola=Propoli spray: 2 spruzzi 3 volte al giorno\\par Salvia infuso: "
-                    "gargarismi 2 volte al giorno\\par Erisimo T.M.: 20 gocce 3 volte al giorno;"
-                    "Gastrite=Liquirizia estratto secco: 1 compressa prima dei pasti\\par "
-                    "Camomilla tisana: 1 tazza 3 volte al giorno\\par Altea radice: 1 capsula 2 "
-                    "volte al giorno\\par Malva macerato: 1 tazza al mattino a digiuno;"
-                    "|Evitare caff\\u232? e alcolici durante la cura.");
+              "Galli No\\u232?|11/02/1970"
+              "|Ansia=Melissa tisana: 1 tazza la sera\\par Tiglio gemme macerato glicerico: "
+              "50 gocce al mattino\\par Passiflora T.M.: 30 gocce 2 volte al giorno;"
+              "Mal di gola=Propoli spray: 2 spruzzi 3 volte al giorno\\par Salvia infuso: "
+              "gargarismi 2 volte al giorno\\par Erisimo T.M.: 20 gocce 3 volte al giorno;"
+              "Gastrite=Liquirizia estratto secco: 1 compressa prima dei pasti\\par "
+              "Camomilla tisana: 1 tazza 3 volte al giorno\\par Altea radice: 1 capsula 2 "
+              "volte al giorno\\par Malva macerato: 1 tazza al mattino a digiuno;"
+              "|Evitare caff\\u232? e alcolici durante la cura.");
     // Reading the rows leaves the dataset where the window had it.
     EXPECT_EQ(anamnesi->currentRow(), 2);
 }

@@ -2,15 +2,18 @@
 
 #include "ComposerPractice.h"
 #include "catalogue/Catalogue.h"
+#include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -199,3 +202,124 @@ TEST_F(Composer, TranslatedCaptions)
     EXPECT_EQ(child<QComboBox>("CmbBoxGruppo")->itemText(0),
               QStringLiteral("000 - ") + Catalogue::entry(1, 58));
 }
+
+TEST_F(Composer, PrintingWithoutAPatientWarnsEveryTime)
+{
+    pick(1, {0});
+    window->BtnRicettaClick();
+    print("StpRicA4");
+    print("StpRicA5");
+    EXPECT_EQ(messages.texts(), QStringList(2, QStringLiteral("Attenzione: Selezionare almeno un paziente")));
+    EXPECT_FALSE(window->TerapiaSalvata());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Composer, TheRecipeMemoIsOnlyAView)
+{
+    EXPECT_TRUE(child<QPlainTextEdit>("MemRicetta")->isReadOnly());
+    EXPECT_FALSE(child<QPlainTextEdit>("MemoNote")->isReadOnly());
+}
+
+TEST_F(Composer, PhrasesGoToThePathologyDoubleClickedWhereverTheCursorIs)
+{
+    pick(1, {0});
+    // The grid cursor moves on (arrow keys, the search box) without a double click.
+    ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), 7));
+    window->BtnRicettaClick();
+    EXPECT_EQ(window->composition().ListaPatologie(), QStringList({"1"}));
+    EXPECT_EQ(window->composition().ListaTerapie(), QStringList({phrases(1).at(0) + '\r'}));
+}
+
+TEST_F(Composer, AChangedFiledCompositionIsFiledAgainUnderItsNumber)
+{
+    window->choosePatient(QStringLiteral("4"));
+    pick(1, {0});
+    window->BtnRicettaClick();
+    print("StpRicA4");
+    const int nr = window->NrTerapia();
+    const QString firstFiling = QStringLiteral("SELECT LIST(IDTERAPIA) FROM ANAMNESI WHERE NR_TERAPIA = %1").arg(nr);
+    const QVariant ids = scalar(dm->IB_Ricettario(), firstFiling);
+    // A5 with no change in between: not filed again (the same rows).
+    print("StpRicA5");
+    EXPECT_EQ(scalar(dm->IB_Ricettario(), firstFiling), ids);
+
+    // A pathology added after the print is in the next printout and history.
+    pick(7, {1});
+    window->BtnRicettaClick();
+    EXPECT_FALSE(window->TerapiaSalvata());
+    print("StpRicA5");
+    EXPECT_EQ(window->NrTerapia(), nr);
+    EXPECT_TRUE(window->TerapiaSalvata());
+    EXPECT_EQ(filedPathologies(nr), QStringList({description(1), description(7)}));
+    // So is a note changed after the print: the rows carry it.
+    child<QPlainTextEdit>("MemoNote")->setPlainText(QStringLiteral("Rivedere tra un mese"));
+    print("StpRicA4");
+    EXPECT_EQ(scalar(dm->IB_Ricettario(),
+                     QStringLiteral("SELECT COUNT(*) FROM ANAMNESI WHERE NR_TERAPIA = %1 "
+                                    "AND ALTRO = 'Rivedere tra un mese'").arg(nr)).toInt(),
+              2);
+    EXPECT_EQ(opened.size(), 4);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+namespace {
+
+// The quick patient dialog as the composer sees it: closed at once with the
+// given pick (empty: cancelled).
+class PatientPicker : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CodAnagSelezionato MEMBER pick)
+
+public:
+    PatientPicker(const QString &code, QWidget *parent)
+        : QDialog(parent)
+        , pick(code)
+    {
+        QTimer::singleShot(0, this, [this] { pick.isEmpty() ? reject() : accept(); });
+    }
+    QString pick;
+};
+
+} // namespace
+
+TEST_F(Composer, CancellingThePatientDialogChangesNothing)
+{
+    QString answer = QStringLiteral("4");
+    WindowRegistry::instance().registerFactory(
+        QStringLiteral("FmGestAnagrCli"),
+        [&answer](QWidget *parent) { return new PatientPicker(answer, parent); });
+    window->BtnAnagClick();
+    const QString name = child<QLabel>("LbPaziente")->text();
+    ASSERT_FALSE(name.isEmpty());
+    pick(1, {0});
+    window->BtnRicettaClick();
+    print("StpRicA4");
+    const int nr = window->NrTerapia();
+    ASSERT_NE(nr, 0);
+
+    answer.clear();
+    window->BtnAnagClick();
+    EXPECT_EQ(child<QLineEdit>("EdCodAnag")->text(), QStringLiteral("4"));
+    EXPECT_EQ(child<QLabel>("LbPaziente")->text(), name);
+    EXPECT_EQ(window->NrTerapia(), nr);
+    EXPECT_TRUE(window->TerapiaSalvata());
+    EXPECT_EQ(window->composition().ListaPatologie(), QStringList({"1"}));
+    EXPECT_FALSE(child<QPlainTextEdit>("MemRicetta")->toPlainText().isEmpty());
+    // The next print prints the filed prescription, not an empty one.
+    const int history = historyRows();
+    print("StpRicA5");
+    EXPECT_EQ(historyRows(), history);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(window->NrTerapia(), nr);
+
+    // Another patient picked: a new prescription.
+    answer = QStringLiteral("5");
+    window->BtnAnagClick();
+    EXPECT_EQ(child<QLineEdit>("EdCodAnag")->text(), QStringLiteral("5"));
+    EXPECT_EQ(window->NrTerapia(), 0);
+    EXPECT_TRUE(window->composition().isEmpty());
+    WindowRegistry::instance().registerFactory(QStringLiteral("FmGestAnagrCli"), nullptr);
+}
+
+#include "FmPatologieTest.moc"

@@ -42,7 +42,18 @@ TEST(CompositionValue, EntriesNumberAndFiledFlag)
     EXPECT_FALSE(c.filed());
     EXPECT_EQ(c.nrTerapia(), 12) << "emptied, the next filing replaces the same number";
 
+    // A change after the filing wants a new filing; the same notes are no change.
+    c.setNotes(QStringLiteral("note"));
+    c.markFiled(12);
+    c.setNotes(QStringLiteral("note"));
+    EXPECT_TRUE(c.filed());
+    c.setNotes(QStringLiteral("other note"));
+    EXPECT_FALSE(c.filed());
+    c.markFiled(12);
     c.add(QStringLiteral("1"), {QStringLiteral("A")});
+    EXPECT_FALSE(c.filed());
+    EXPECT_EQ(c.nrTerapia(), 12);
+
     c.choosePatient(QStringLiteral("5"));
     EXPECT_EQ(c.patient(), QStringLiteral("5"));
     EXPECT_TRUE(c.isEmpty());

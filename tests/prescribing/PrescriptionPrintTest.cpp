@@ -4,7 +4,9 @@
 #include "ComposerPractice.h"
 #include "PrescriptionFiling.h"
 
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -88,6 +90,15 @@ TEST_F(Print, TemplateAndTextsOfTheLanguage)
         EXPECT_EQ(print->engine().VarByName("dottore").value(), QStringLiteral("Dott. Verdi"));
         EXPECT_EQ(print->engine().VarByName("note").value(),
                   QStringLiteral("\rLontano dai pasti\rTel. 051=123"));
+        // The day of filing in the language's form, without its time.
+        EXPECT_EQ(print->engine().locale(), TEkRTF::languageLocale(c.lingua));
+        QFile document(opened.at(0));
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        const QString rtf = QString::fromLatin1(document.readAll());
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_TRUE(rtf.contains(today)) << rtf.toStdString();
+        EXPECT_FALSE(rtf.contains(QRegularExpression(today + QStringLiteral(",? *\\d+[:.]\\d"))))
+            << rtf.toStdString();
     }
 }
 

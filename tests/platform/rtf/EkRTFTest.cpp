@@ -34,7 +34,8 @@ bool bracesBalance(const QByteArray &rtf)
 }
 
 // The text a reader shows: paragraph and line marks as '\n', cells as '|',
-// hidden destinations skipped, \uN with one fallback character.
+// hidden destinations skipped, \uN followed by as many fallback characters
+// as the \ucN in force says.
 QString visibleText(const QByteArray &rtf)
 {
     static const QSet<QByteArray> hidden{"fonttbl", "colortbl", "stylesheet", "info", "pict"};
@@ -42,6 +43,7 @@ QString visibleText(const QByteArray &rtf)
     int depth = 0;
     int hiddenDepth = -1;
     int skip = 0;
+    QList<int> uc{1};
     bool groupStart = false;
     for (int i = 0; i < rtf.size();) {
         const char c = rtf[i];
@@ -50,11 +52,16 @@ QString visibleText(const QByteArray &rtf)
         if (c == '{') {
             ++depth;
             groupStart = true;
+            uc.append(uc.last());
+            skip = 0;
             ++i;
         } else if (c == '}') {
             if (depth == hiddenDepth)
                 hiddenDepth = -1;
             --depth;
+            if (uc.size() > 1)
+                uc.removeLast();
+            skip = 0;
             ++i;
         } else if (c == '\\') {
             ++i;
@@ -93,7 +100,13 @@ QString visibleText(const QByteArray &rtf)
                 hiddenDepth = depth;
             if (hiddenDepth >= 0)
                 continue;
-            if (word == "par" || word == "line")
+            if (skip > 0) {
+                --skip; // a control word is one fallback character
+                continue;
+            }
+            if (word == "uc")
+                uc.last() = num.toInt();
+            else if (word == "par" || word == "line")
                 text += QLatin1Char('\n');
             else if (word == "cell")
                 text += QLatin1Char('|');
@@ -101,7 +114,7 @@ QString visibleText(const QByteArray &rtf)
                 text += QLatin1Char('\t');
             else if (word == "u") {
                 text += QChar(char16_t(quint16(num.toInt())));
-                skip = 1;
+                skip = uc.last();
             }
         } else {
             if (c != '\r' && c != '\n' && hiddenDepth < 0) {
@@ -195,7 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"carriageReturnsAreParagraphs", "N:[note]", "N:\nX\nY"},
         FillCase{"emptyVariable", "<[data]>", "<>"},
         FillCase{"bracketTextThatIsNoPlaceholder", "[see below] [1-2] []", "[see below] [1-2] []"},
-        FillCase{"innermostBracketWins", "[[studio]]", "[Studio Verdi]"},
+        FillCase{"innermostBracketWins", "[see [studio]]", "[see Studio Verdi]"},
+        FillCase{"doubledBracketIsABracket", "[[Nota] [[studio] [[[studio]]",
+                 "[Nota] [studio] [Studio Verdi]"},
+        FillCase{"doubledBracketSplitByAnEditor",
+                 "{\\b [}{[}A:NOME] [{\\*\\bkmkstart x}[B:X]", "[A:NOME] [B:X]"},
         // fields
         FillCase{"fieldColon", "[A:COGNOME] [A:NOME]", "Rossi Mario"},
         FillCase{"fieldDot", "[A.COGNOME]", "Rossi"},
@@ -327,18 +344,96 @@ TEST_F(EkRTFTest, BooleansDatesNumbersAndNull)
                     QStringLiteral("DAY"), QStringLiteral("STAMP"), QStringLiteral("PRICE"),
                     QStringLiteral("EMPTY")},
                    {QMetaType(), QMetaType(), QMetaType::fromType<bool>()});
-    table.appendRow({true, false, 1, day, stamp, 19.99, QVariant()});
-    const QLocale locale;
-    const QString expected = QStringLiteral("Si No Si %1 %2 %3 <>")
-                                 .arg(locale.toString(day, QLocale::ShortFormat),
-                                      locale.toString(stamp, QLocale::ShortFormat),
-                                      locale.toString(19.99, 'f', QLocale::FloatingPointShortest));
+    table.appendRow({true, false, 1, day, stamp, 1234.5, QVariant()});
+    // Italian unless told otherwise, whatever the system's language; the
+    // moment of filing prints as its day.
     EXPECT_EQ(fill("[A:YES] [A:NO] [A:FLAG] [A:DAY] [A:STAMP] [A:PRICE] <[A:EMPTY]>", {&table}),
-              expected);
+              QStringLiteral("Si No Si 05/03/2024 05/03/2024 1234,5 <>"));
 
     m_engine.setTrueValue(QStringLiteral("Yes"));
     m_engine.setFalseValue(QStringLiteral("Nope"));
     EXPECT_EQ(fill("[A:YES] [A:NO]", {&table}), QStringLiteral("Yes Nope"));
+}
+
+struct DateCase
+{
+    int lingua;
+    QString expected;
+};
+
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << "language " << c.lingua;
+}
+
+class EkRTFDates : public EkRTFTest, public ::testing::WithParamInterface<DateCase>
+{};
+
+// Dates in the program's language, four-digit years, a format of the
+// template's own (month names in the language too), date-times as dates.
+TEST_P(EkRTFDates, PrintInTheProgramsLanguage)
+{
+    RtfTable table({QStringLiteral("DAY"), QStringLiteral("STAMP"), QStringLiteral("PRICE")});
+    table.appendRow({QDate(2024, 3, 5), QDateTime(QDate(2025, 11, 6), QTime(9, 5)), 19.99});
+    m_engine.setLocale(TEkRTF::languageLocale(GetParam().lingua));
+    EXPECT_EQ(fill("[A:DAY]|[A:STAMP]|[A:DAY|d MMMM yyyy]|[A.STAMP|dd/MM/yyyy HH:mm]|[A:PRICE]"
+                   "|[A:PRICE|x]",
+                   {&table}),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EkRTFDates,
+    // day | moment | day in words | moment with its time | number | number, format ignored
+    ::testing::Values(
+        DateCase{0,
+                 QStringLiteral("05/03/2024|06/11/2025|5 marzo 2024|06/11/2025 09:05|19,99|19,99")},
+        DateCase{1,
+                 QStringLiteral("05/03/2024|06/11/2025|5 March 2024|06/11/2025 09:05|19.99|19.99")},
+        DateCase{2,
+                 QStringLiteral("05/03/2024|06/11/2025|5 mars 2024|06/11/2025 09:05|19,99|19,99")},
+        DateCase{3,
+                 QStringLiteral("5/3/2024|6/11/2025|5 marzo 2024|06/11/2025 09:05|19,99|19,99")},
+        DateCase{4,
+                 QStringLiteral("05-03-2024|06-11-2025|5 maart 2024|06/11/2025 09:05|19,99|19,99")},
+        DateCase{9,
+                 QStringLiteral("05/03/2024|06/11/2025|5 marzo 2024|06/11/2025 09:05|19,99|19,99")}));
+
+// A value's characters beyond ASCII print the same whatever number of
+// fallback characters the template declares (\uc0: none, \uc2: two), in
+// plain and in rich text values.
+TEST_F(EkRTFTest, UnicodeIndependentOfTheTemplatesFallbackCount)
+{
+    RtfTable table({QStringLiteral("V"), QStringLiteral("RICH")});
+    table.appendRow({QStringLiteral("Cantù è"),
+                     QStringLiteral("{\\rtf1\\uc2 Citt\\u224 xx \\uc0\\u8364 !\\par}")});
+    for (const QByteArray uc : {"\\uc0", "\\uc1", "\\uc2"}) {
+        SCOPED_TRACE(uc.toStdString());
+        writeTemplate("{\\rtf1\\ansi" + uc
+                      + "{\\fonttbl{\\f0 Arial;}}\\pard <[A:V]>ab<[A:RICH]>ab\\par}");
+        m_lastOutput = m_engine.render({&table});
+        EXPECT_TRUE(bracesBalance(m_lastOutput)) << m_lastOutput.toStdString();
+        EXPECT_EQ(visibleText(m_lastOutput), QStringLiteral("<Cantù è>ab<Città €!>ab\n"))
+            << m_lastOutput.toStdString();
+    }
+}
+
+// A rich text cut at its column's length may end anywhere: after a
+// backslash, inside \'hh, inside a group. The output stays balanced and
+// the text before the cut prints.
+TEST_F(EkRTFTest, TruncatedRtfValueLeavesTheOutputBalanced)
+{
+    for (const QString &value :
+         {QStringLiteral("{\\rtf1\\ansi abc\\"), QStringLiteral("{\\rtf1 {\\b abc\\"),
+          QStringLiteral("{\\rtf1 abc\\'e"), QStringLiteral("{\\rtf1 abc\\'"),
+          QStringLiteral("{\\rtf1 {\\i {\\b abc"), QStringLiteral("{\\rtf1 abc\\\\")}) {
+        SCOPED_TRACE(value.toStdString());
+        RtfTable table({QStringLiteral("NOTE")});
+        table.appendRow({value});
+        const QString shown = fill("<[A:NOTE]>after\\par", {&table});
+        EXPECT_TRUE(shown.startsWith(QLatin1String("<abc"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QLatin1String(">after\n"))) << shown.toStdString();
+    }
 }
 
 TEST_F(EkRTFTest, RtfValueIsInsertedAsRtf)
@@ -458,6 +553,29 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"blockNotOpened", "[B:PATOLOGIA][ENDSCAN]", "[ENDSCAN] without a matching [SCAN]"},
         ErrorCase{"nestedBlockNotClosed", "[SCAN:B][SCAN:A][ENDSCAN]", "in [SCAN:B]"}),
     [](const ::testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
+
+// Blocks nest a hundred deep; deeper is a fault of the template, reported
+// with its file, never a crash however deep it goes.
+TEST_F(EkRTFTest, BlocksNestUpToAHundredDeep)
+{
+    auto nested = [](int depth) {
+        return QByteArray("[SCAN:A]").repeated(depth) + "[A:NOME]"
+            + QByteArray("[ENDSCAN]").repeated(depth);
+    };
+    EXPECT_EQ(fill(nested(TEkRTF::MaxBlockDepth)), QStringLiteral("Mario"));
+    for (const int depth : {TEkRTF::MaxBlockDepth + 1, 300000}) {
+        writeTemplate(document(nested(depth)));
+        try {
+            m_engine.Execute({&m_patient});
+            ADD_FAILURE() << "no error at depth " << depth;
+        } catch (const RtfError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Blocks nested more than 100 deep")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(m_engine.inFile())) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(m_engine.outFile()));
+    }
+}
 
 TEST_F(EkRTFTest, FailureLeavesTheOldOutputAlone)
 {

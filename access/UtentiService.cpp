@@ -1,0 +1,106 @@
+#include "UtentiService.h"
+
+#include "DmFitox.h"
+#include "crypto/PasswordDigest.h"
+#include "db/Dataset.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "text/TextRules.h"
+
+namespace {
+
+// Starts the transaction unless one is active, runs the work and commits;
+// any error rolls back what was written and goes on to the caller.
+template<typename F>
+void inTransaction(Transaction *tx, F &&work)
+{
+    tx->startIfNone();
+    try {
+        work();
+        tx->commit();
+    } catch (...) {
+        try {
+            tx->rollback();
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+QString UtentiService::digest(const QString &password)
+{
+    return PasswordDigest::digest(password);
+}
+
+void UtentiService::SostituisciPassword(TDmFitox &dm, const QString &codUte,
+                                        const QString &password)
+{
+    const QString hash = digest(password);
+    // Both values travel as parameters; an empty code matches nobody.
+    const QVariant code = codUte.isEmpty() ? QVariant() : QVariant(codUte);
+    dm.IB_QryGen1->close();
+    inTransaction(dm.IBTransaction1, [&] {
+        Dataset::execute(dm.IB_Ricettario(),
+                         QStringLiteral("UPDATE UTENTI SET PASSW = :Passw WHERE COD_UTE = :CodUte"),
+                         {{QStringLiteral("Passw"), hash}, {QStringLiteral("CodUte"), code}});
+    });
+}
+
+int UtentiService::NuovoCodice(TDmFitox &dm)
+{
+    Dataset *u = dm.IB_Utenti;
+    u->close();
+    u->setSql(QStringLiteral("Select max(Cod_Ute) MaxCod from Utenti"));
+    u->open();
+    const int highest = u->isEmpty() ? 0 : u->value(QStringLiteral("MaxCod")).toInt();
+    u->close();
+    return highest + 1;
+}
+
+void UtentiService::NuovoUtente(TDmFitox &dm)
+{
+    const int code = NuovoCodice(dm);
+    Dataset *u = dm.IB_Utenti;
+    u->setSql(QStringLiteral("Select * from Utenti"));
+    u->open();
+    u->insert();
+    u->setValue(QStringLiteral("COD_UTE"), code);
+}
+
+bool UtentiService::isSupervisor(const QString &name)
+{
+    QString compact;
+    for (const QChar c : name) {
+        if (!c.isSpace())
+            compact += c;
+    }
+    return TextRules::upperAZ(compact) == QLatin1String("SUPERVISOR");
+}
+
+UtentiService::Esito UtentiService::Salva(TDmFitox &dm)
+{
+    Dataset *u = dm.IB_Utenti;
+    if (!u->isEditing())
+        return Esito::Done;
+    const auto empty = [u](const char *column) {
+        return u->text(QLatin1String(column)).trimmed().isEmpty();
+    };
+    if (empty("PASSW") || empty("TIPO_UTE"))
+        return Esito::MissingRequired;
+    inTransaction(dm.IBTransaction1, [u] { u->applyUpdates(); });
+    return Esito::Done;
+}
+
+UtentiService::Esito UtentiService::Cancella(TDmFitox &dm)
+{
+    Dataset *u = dm.IB_Utenti;
+    if (isSupervisor(u->text(QStringLiteral("RAG_SOC"))))
+        return Esito::Refused;
+    inTransaction(dm.IBTransaction1, [u] {
+        u->deleteRow();
+        u->applyUpdates();
+    });
+    return Esito::Done;
+}
