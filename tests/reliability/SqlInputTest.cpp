@@ -1,4 +1,5 @@
 #include "Filing.h"
+#include "KnowledgeStore.h"
 #include "FrmRicerca.h"
 #include "PatientSearch.h"
 
@@ -192,6 +193,45 @@ TEST_P(SqlInput, FilingStoresTheTextExactly)
     EXPECT_EQ(q.value(1).toString(), text);
     EXPECT_FALSE(q.next());
     EXPECT_EQ(count("ANAG"), patients);
+}
+
+// A prescription phrase saved by the knowledge editors with the text holds
+// it exactly and is found by seek-as-you-type; one longer than its column is
+// refused and stays in the edit buffer as typed.
+TEST_P(SqlInput, PhraseIsStoredExactly)
+{
+    const QString text = GetParam().text;
+    const bool fits = text.size() <= 4000;
+    Dataset *phrases = dm->IB_Prescr;
+    phrases->close();
+    phrases->setSql(QStringLiteral("SELECT * FROM PRESCRIZ ORDER BY DES_PRESC"));
+    phrases->open();
+    const int before = phrases->rowCount();
+    phrases->append();
+    const int code = dm->MaxCodTb + 1;
+    phrases->setValue(QStringLiteral("COD_PRESC"), code);
+    phrases->setValue(QStringLiteral("DES_PRESC"), text);
+    if (!fits) {
+        EXPECT_THROW(KnowledgeStore::saveRow(*dm, phrases), DbError);
+        EXPECT_EQ(phrases->text(QStringLiteral("DES_PRESC")), text);
+        phrases->cancel();
+        EXPECT_EQ(scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM PRESCRIZ").toInt(), before);
+        return;
+    }
+    KnowledgeStore::saveRow(*dm, phrases);
+    EXPECT_EQ(scalar(dm->IB_DbFitox(),
+                     QStringLiteral("SELECT DES_PRESC FROM PRESCRIZ WHERE COD_PRESC = %1").arg(code))
+                  .toString(),
+              text);
+    phrases->close();
+    phrases->presentation().orderingItemNo = phrases->presentation().orderingLinks.value(
+        QStringLiteral("DES_PRESC"));
+    phrases->open();
+    EXPECT_EQ(phrases->rowCount(), before + 1);
+    IncrementalSearch seek;
+    seek.setDataset(phrases);
+    ASSERT_GE(seek.seek(text), 0);
+    EXPECT_EQ(phrases->text(QStringLiteral("DES_PRESC")).toUpper(), text.toUpper());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SqlInput, ::testing::ValuesIn(kTyped),
