@@ -50,12 +50,15 @@ void UtentiService::SostituisciPassword(TDmFitox &dm, const QString &codUte,
 
 int UtentiService::NuovoCodice(TDmFitox &dm)
 {
-    Dataset *u = dm.IB_Utenti;
-    u->close();
-    u->setSql(QStringLiteral("Select max(Cod_Ute) MaxCod from Utenti"));
-    u->open();
-    const int highest = u->isEmpty() ? 0 : u->value(QStringLiteral("MaxCod")).toInt();
-    u->close();
+    // Read through the general cursor: the users query sorts what it opens,
+    // and an aggregate cannot be sorted by a column.
+    dm.IB_Utenti->close();
+    Dataset *c = dm.IB_Cursor1;
+    c->close();
+    c->setSql(QStringLiteral("Select max(Cod_Ute) MaxCod from Utenti"));
+    c->open();
+    const int highest = c->isEmpty() ? 0 : c->value(QStringLiteral("MaxCod")).toInt();
+    c->close();
     return highest + 1;
 }
 

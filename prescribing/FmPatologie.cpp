@@ -10,6 +10,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -110,6 +111,21 @@ void TFmPatologie::Traduci(int lingua)
     ui->BtnFarmaci->setToolTip(t(55));
     ui->BtnRicetta->setToolTip(t(56));
     ui->BtnAnag->setToolTip(t(57));
+}
+
+void TFmPatologie::closeEvent(QCloseEvent *event)
+{
+    if (!m_composition.isEmpty() && !m_composition.filed()) {
+        const QString question =
+            tr2(QStringLiteral("Attenzione: la ricetta composta non è stata stampata né salvata "
+                               "e andrà persa. Chiudere comunque?"),
+                243);
+        if (!MessageService::instance().confirm(question)) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 // --- activation

@@ -56,6 +56,9 @@ public:
     TEkRTF &EPrtRicette() { return m_print.engine(); }
 
 protected:
+    // A composition that is not in the therapy history as it stands (never
+    // printed, or changed since) is lost on closing: the user is asked first.
+    void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -10,7 +10,11 @@ their placeholders:
                                      owner's notes, the word for "date"
   [A:FIELD]                          the patient (ANAG)
   [B:FIELD]                          the prescription rows (ANAMNESI)
-  [SCAN:B] ... [ENDSCAN]             one block per prescribed pathology
+  [SCAN:B] ... [ENDSCAN]             one block per prescribed pathology;
+                                     each marker in a paragraph of its own,
+                                     which the print removes, so a word
+                                     processor that saves the file again
+                                     keeps the block's paragraphs whole
 
 Run it again after changing the layout or a label:
     python3 scripts/make-templates.py [output folder]
@@ -61,9 +65,10 @@ LANGUAGES = {
 }
 
 # The date line: the print supplies the word for "date" in [data] (empty in
-# Italian, where the date stands alone beside the signature).
+# Italian, where the template carries its own label). The date of filing
+# prints as a day in the program's language.
 DATE_LINE = {
-    "": "[data][B:DATATERAPIA]",
+    "": "Data: [B:DATATERAPIA]",
     "_ENG": "[data]: [B:DATATERAPIA]",
     "_FRA": "[data] : [B:DATATERAPIA]",
     "_SPA": "[data]: [B:DATATERAPIA]",
@@ -154,7 +159,9 @@ def template(suffix, page_name):
       % (para, p["gap"], p["label"], GREY, caps(words["patient"])))
     w("%s\\intbl\\sa20\\fs%d {\\b [A:COGNOME] [A:NOME]}\\par" % (para, p["patient"]))
     w("%s\\intbl\\sa0\\fs%d [A:INDIRIZZO]\\par" % (para, p["body"]))
-    w("%s\\intbl\\sa0\\fs%d [A:CAP] [A:LOCALITA] ([A:PROVINCIA])\\cell" % (para, p["body"]))
+    # Postcode, town and province code as the post writes them, so a patient
+    # without a province leaves nothing behind.
+    w("%s\\intbl\\sa0\\fs%d [A:CAP] [A:LOCALITA] [A:PROVINCIA]\\cell" % (para, p["body"]))
     w("%s\\intbl\\qr\\sb%d\\sa40\\fs%d\\cf%d\\expndtw10 %s\\par"
       % (para, p["gap"], p["label"], GREY, caps(words["born"])))
     w("%s\\intbl\\qr\\sa0\\fs%d [A:DATANASC]\\cell" % (para, p["body"]))
@@ -169,12 +176,15 @@ def template(suffix, page_name):
     # One block per pathology: its name in bold, then its phrases, one
     # paragraph each (a carriage return in the text starts a new paragraph,
     # which keeps the indent).
-    marker = "\\plain\\f0\\fs%d\\cf%d " % (p["label"], GREY)  # how an editor shows the markers
-    w("%s[SCAN:B]%s\\sb%d\\sa60\\keepn\\fs%d {\\b [B:PATOLOGIA]}\\par"
-      % (marker, para, p["gap"] * 6 // 10, p["pathology"]))
+    # The markers stand in paragraphs of their own (small and grey, as an
+    # editor sees them); the print removes them with their paragraphs.
+    marker = "%s\\sa0\\fs%d\\cf%d " % (para, p["label"], GREY)
+    w(marker + "[SCAN:B]\\par")
+    w("%s\\sb%d\\sa60\\keepn\\fs%d {\\b [B:PATOLOGIA]}\\par"
+      % (para, p["gap"] * 6 // 10, p["pathology"]))
     w("%s\\li%d\\sa20\\sl276\\slmult1\\fs%d [B:TERAPIA]\\par"
       % (para, p["indent"], p["therapy"]))
-    w(marker + "[ENDSCAN]")
+    w(marker + "[ENDSCAN]\\par")
     w("")
 
     # The notes of the prescription, the same in every row: printed once.
@@ -194,7 +204,9 @@ def template(suffix, page_name):
     w("%s\\intbl\\qc\\sb60\\sa0\\fs%d\\cf%d\\expndtw10 %s\\cell"
       % (para, p["label"], GREY, caps(words["signature"])))
     w("\\row")
-    w("%s\\sa0\\fs4 \\par" % para)
+    # A document cannot end in a table: the paragraph after it is one point
+    # high, so a page filled to its foot does not push it onto a blank page.
+    w("%s\\sb0\\sa0\\sl-20\\slmult0\\fs2 \\par" % para)
     w("}")
     return "\n".join(out) + "\n"
 

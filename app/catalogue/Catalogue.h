@@ -7,11 +7,11 @@
 // come from this compiled-in catalogue, addressed by language code and entry number.
 namespace Catalogue {
 
-inline constexpr int EntryCount = 243;
+inline constexpr int EntryCount = 244;
 
 // Entry `number` of the block of language `lingua` (1 English, 2 French, 3 Spanish,
 // 4 Dutch); an empty string for any other language code or an entry number out of
-// 0..242.
+// 0..243.
 QString entry(int lingua, int number);
 
 // The translation rule used at every use site: the Italian literal, replaced by the

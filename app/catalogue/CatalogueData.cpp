@@ -1,11 +1,12 @@
 // The compiled-in message catalogue: one block per language (English, French,
-// Spanish, Dutch), each holding entry 0 to 242 in order. The blocks are parallel:
+// Spanish, Dutch), each holding entry 0 to 243 in order. The blocks are parallel:
 // entry N means the same text in every block. Texts are UTF-8.
 //
 // The English block keeps its wording exactly as shipped (including its typos and
 // double blanks): other languages' entries were translated from it, and users and
 // templates may rely on the exact strings. Entries 147, 148, 240 and 241 are not
-// shown anywhere; they hold a placeholder so that no entry is empty.
+// shown anywhere; they hold a placeholder so that no entry is empty. Entries from
+// 243 on are the program's own, written in every language at once.
 
 #include "catalogue/CatalogueData.h"
 
@@ -298,6 +299,9 @@ const char *const kEnglish[] = {
 
     // Search dialog
     /* 242 */ "There is no record",
+
+    // Added by this program after the shipped entries
+    /* 243 */ "Warning: the prescription composed has been neither printed nor saved and will be lost. Close anyway?",
 };
 static_assert(std::size(kEnglish) == EntryCount, "kEnglish: one text per entry");
 
@@ -585,6 +589,9 @@ const char *const kFrench[] = {
 
     // Search dialog
     /* 242 */ "Il n'ya aucune trace.",
+
+    // Added by this program after the shipped entries
+    /* 243 */ "Attention : l'ordonnance composée n'a été ni imprimée ni enregistrée et sera perdue. Fermer quand même ?",
 };
 static_assert(std::size(kFrench) == EntryCount, "kFrench: one text per entry");
 
@@ -871,6 +878,9 @@ const char *const kSpanish[] = {
 
     // Search dialog
     /* 242 */ "No hay ningún registro",
+
+    // Added by this program after the shipped entries
+    /* 243 */ "Atención: la receta compuesta no se ha impreso ni guardado y se perderá. ¿Cerrar de todos modos?",
 };
 static_assert(std::size(kSpanish) == EntryCount, "kSpanish: one text per entry");
 
@@ -1155,6 +1165,9 @@ const char *const kDutch[] = {
 
     // Search dialog
     /* 242 */ "There is no record",
+
+    // Added by this program after the shipped entries
+    /* 243 */ "Let op: het samengestelde recept is niet afgedrukt of opgeslagen en gaat verloren. Toch sluiten?",
 };
 static_assert(std::size(kDutch) == EntryCount, "kDutch: one text per entry");
 

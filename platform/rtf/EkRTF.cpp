@@ -117,7 +117,10 @@ bool isBreakWord(const QByteArray &w)
 // Finds the placeholders by the text a reader sees: text of hidden
 // destinations and the fallback characters after \uN are not seen; groups
 // and control words between the brackets are looked through; a paragraph
-// or line break ends any placeholder begun before it.
+// or line break ends any placeholder begun before it. A [SCAN] or [ENDSCAN]
+// with nothing else in its paragraph takes the paragraph mark with it, so a
+// template may keep each marker on a line of its own (which is how a word
+// processor keeps them apart from the formatting of the text around).
 QVector<Placeholder> findPlaceholders(const QByteArray &src, const QVector<RtfToken> &tokens,
                                       bool dotAsColon)
 {
@@ -131,12 +134,30 @@ QVector<Placeholder> findPlaceholders(const QByteArray &src, const QVector<RtfTo
     bool open = false;
     int openStart = 0;
     QString content;
+    bool paragraphHasText = false; // block markers aside
+    bool textBeforeOpen = false;
+    int alone = -1; // the block marker alone in its paragraph so far
+    auto markText = [&] {
+        paragraphHasText = true;
+        alone = -1;
+    };
     auto feed = [&](QChar c) {
         if (open) {
             content += c;
-            if (content.size() > 200) // no placeholder is this long
+            if (content.size() > 200) { // no placeholder is this long
                 open = false;
+                markText();
+            }
+        } else if (!c.isSpace()) {
+            markText();
         }
+    };
+    auto breakLine = [&](bool paragraph, int end) {
+        open = false;
+        if (paragraph && alone >= 0)
+            found[alone].end = end;
+        alone = -1;
+        paragraphHasText = false;
     };
     for (const RtfToken &t : tokens) {
         const bool first = justOpened;
@@ -176,7 +197,7 @@ QVector<Placeholder> findPlaceholders(const QByteArray &src, const QVector<RtfTo
             else if (t.word == "_")
                 feed(QLatin1Char('-'));
             else if (t.word == "\n" || t.word == "\r")
-                open = false;
+                breakLine(true, t.end);
             break;
         case RtfToken::Word:
             if (first && hidden < 0 && isRtfHiddenDestination(t.word)) {
@@ -195,7 +216,7 @@ QVector<Placeholder> findPlaceholders(const QByteArray &src, const QVector<RtfTo
                 feed(QChar(char16_t(quint16(t.param))));
                 ucSkip = uc;
             } else if (isBreakWord(t.word)) {
-                open = false;
+                breakLine(t.word == "par", t.end);
             } else if (isRtfCharacterWord(t.word)) {
                 feed(QChar(QChar::ReplacementCharacter));
             }
@@ -212,6 +233,7 @@ QVector<Placeholder> findPlaceholders(const QByteArray &src, const QVector<RtfTo
                 } else if (c == '[' && open && content.isEmpty()) {
                     // "[[" is the way to write a bracket itself.
                     open = false;
+                    markText();
                     Placeholder p;
                     p.kind = Placeholder::Bracket;
                     p.content = QStringLiteral("[");
@@ -219,19 +241,30 @@ QVector<Placeholder> findPlaceholders(const QByteArray &src, const QVector<RtfTo
                     p.end = i + 1;
                     found.append(p);
                 } else if (c == '[') {
+                    if (open) // what was read since the last '[' is plain text
+                        markText();
                     open = true;
                     openStart = i;
                     content.clear();
+                    textBeforeOpen = paragraphHasText;
                 } else if (c == ']') {
-                    if (open) {
-                        open = false;
-                        Placeholder p;
-                        if (classify(content, dotAsColon, &p)) {
-                            p.start = openStart;
-                            p.end = i + 1;
-                            found.append(p);
-                        }
+                    if (!open) {
+                        markText();
+                        continue;
                     }
+                    open = false;
+                    Placeholder p;
+                    if (!classify(content, dotAsColon, &p)) {
+                        markText();
+                        continue;
+                    }
+                    p.start = openStart;
+                    p.end = i + 1;
+                    found.append(p);
+                    if (p.kind != Placeholder::Scan && p.kind != Placeholder::EndScan)
+                        markText();
+                    else if (!textBeforeOpen)
+                        alone = int(found.size()) - 1;
                 } else {
                     feed(QChar(char16_t(uchar(c))));
                 }

@@ -6,6 +6,7 @@
 #include "dbwidgets/DbLineEdit.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 
@@ -107,7 +108,7 @@ TEST_P(GroupsEditor, ANewRowGetsTheNextKeyAndEveryLookupKnowsItAtOnce)
     EXPECT_EQ(q->state(), Dataset::State::Insert);
     EXPECT_EQ(q->value(QLatin1String(c.key)).toInt(), next);
     EXPECT_EQ(buttons(c), QStringLiteral("0011"));
-    QTest::keyClicks(edit(c), QStringLiteral("Nuova voce d'erbe"));
+    QTest::keyClicks(edit(c), QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     button(c, "Sv")->click();
     EXPECT_EQ(q->state(), Dataset::State::Browse);
     EXPECT_EQ(committed(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
@@ -115,9 +116,9 @@ TEST_P(GroupsEditor, ANewRowGetsTheNextKeyAndEveryLookupKnowsItAtOnce)
                                  QLatin1String(c.key))
                             .arg(next))
                   .toString(),
-              QStringLiteral("Nuova voce d'erbe"));
+              QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     EXPECT_EQ((dm.get()->*c.lookup)(QString::number(next)).value(0),
-              QStringLiteral("Nuova voce d'erbe"));
+              QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     EXPECT_FALSE(dm->IBTransaction->inTransaction());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 }
@@ -212,6 +213,9 @@ TEST_P(GroupsEditor, ASaveTheDatabaseRefusesKeepsTheRowInEdit)
     button(c, "Del")->click();
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());
+    QFile ini(practice.dir.filePath(QStringLiteral("Fitox.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[GestGrpSection]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GroupsEditor, ::testing::ValuesIn(kPages),

@@ -469,3 +469,29 @@ TEST_F(PathologyEditor, AnUnsavedLinkOrPhraseKeepsTheDialogOpen)
     dialog->AcEndExecute();
     EXPECT_FALSE(dialog->isVisible());
 }
+
+// The toolbar's keys, on the dialog in front; its place is kept on closing.
+TEST_F(PathologyEditor, FunctionKeysRunTheToolbarCommands)
+{
+    open();
+    find(1);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    Dataset *pat = dm->IB_Patologie;
+    QTest::keyClick(dialog.get(), Qt::Key_F2);
+    EXPECT_EQ(pat->state(), Dataset::State::Edit);
+    answerNext(Answer::Yes);
+    QTest::keyClick(dialog.get(), Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_EQ(pat->state(), Dataset::State::Browse);
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_EQ(pat->state(), Dataset::State::Insert);
+    // Closing waits for the new row to be saved or abandoned.
+    QTest::keyClick(dialog.get(), Qt::Key_F12);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(dialog.get(), Qt::Key_F11, Qt::ShiftModifier);
+    QTest::keyClick(dialog.get(), Qt::Key_F12);
+    EXPECT_FALSE(dialog->isVisible());
+    QFile ini(practice.dir.filePath(QStringLiteral("Fitox.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[GestPatSection]"));
+}

@@ -323,3 +323,64 @@ TEST_F(Composer, CancellingThePatientDialogChangesNothing)
 }
 
 #include "FmPatologieTest.moc"
+
+TEST_F(Composer, ClosingWithACompositionNotFiledAsksFirst)
+{
+    const QString question = QStringLiteral(
+        "Attenzione: la ricetta composta non è stata stampata né salvata e andrà persa. "
+        "Chiudere comunque?");
+    // Nothing composed: closes without a question.
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    window->show();
+    window->choosePatient(QStringLiteral("4"));
+    pick(1, {0});
+    window->BtnRicettaClick();
+    messages.answers.enqueue(MessageService::Answer::No);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(messages.texts(), QStringList({question}));
+    EXPECT_EQ(messages.shown.at(0).kind, MessageService::Kind::Confirmation);
+    EXPECT_EQ(messages.shown.at(0).buttons, MessageService::Buttons::YesNo);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->composition().entries().size(), 1);
+
+    // Printed (so filed): closes without a question; changed since: asks again.
+    print("StpRicA4");
+    messages.shown.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    window->show();
+    pick(7, {0});
+    window->BtnRicettaClick();
+    messages.answers.enqueue(MessageService::Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages.texts(), QStringList({question}));
+}
+
+TEST_F(Composer, TheCloseQuestionSpeaksEveryLanguage)
+{
+    const char *const expected[] = {
+        "Attenzione: la ricetta composta non è stata stampata né salvata e andrà persa. "
+        "Chiudere comunque?",
+        "Warning: the prescription composed has been neither printed nor saved and will be lost. "
+        "Close anyway?",
+        "Attention : l'ordonnance composée n'a été ni imprimée ni enregistrée et sera perdue. "
+        "Fermer quand même ?",
+        "Atención: la receta compuesta no se ha impreso ni guardado y se perderá. "
+        "¿Cerrar de todos modos?",
+        "Let op: het samengestelde recept is niet afgedrukt of opgeslagen en gaat verloren. "
+        "Toch sluiten?",
+    };
+    for (int lingua = 0; lingua <= 4; ++lingua) {
+        start(lingua);
+        pick(1, {0});
+        window->BtnRicettaClick();
+        messages.shown.clear();
+        messages.answers.enqueue(MessageService::Answer::No);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(messages.texts(), QStringList({QString::fromUtf8(expected[lingua])}))
+            << "language " << lingua;
+    }
+}

@@ -244,6 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "Cefalea,Insonnia,Gastrite,!"},
         FillCase{"blockOpensOutsideClosesInAGroup", "[SCAN:B][B:PATOLOGIA]{\\i ,[ENDSCAN]}!",
                  "Cefalea,Insonnia,Gastrite,!"},
+        // a marker alone in its paragraph takes the paragraph with it
+        FillCase{"blockMarkersOnLinesOfTheirOwn",
+                 "\\pard [SCAN:B]\\par \\pard\\b [B:PATOLOGIA]\\b0\\par \\pard [ENDSCAN]\\par "
+                 "\\pard end\\par",
+                 "Cefalea\nInsonnia\nGastrite\nend\n"},
+        FillCase{"blockMarkersOnLinesAsAWordProcessorSavesThem",
+                 "\\pard\\plain {\\rtlch\\f0 [SCAN:B]}\\par\n\\pard {\\b [B:PATOLOGIA]}\\par\n"
+                 "\\pard\\plain {\\rtlch [END}{SCAN]  }\\\n\\pard end",
+                 "Cefalea\nInsonnia\nGastrite\nend"},
+        FillCase{"blockMarkersBesideTextKeepTheirParagraph",
+                 "[SCAN:B]x [B:PATOLOGIA]\\par [ENDSCAN] !\\par [SCAN:B][[\\par [ENDSCAN]",
+                 "x Cefalea\nx Insonnia\nx Gastrite\n !\n[\n[\n[\n"},
         FillCase{"hiddenDestinationsAreNotFilled", "{\\*\\comment [nothing]}[studio]",
                  "Studio Verdi"}),
     [](const ::testing::TestParamInfo<FillCase> &info) { return std::string(info.param.name); });
@@ -289,6 +301,8 @@ TEST_F(EkRTFTest, EmptyDatasetsPrintNothing)
     m_engine.OnScanRecord = [&](int, int) { ++events; };
     EXPECT_EQ(fill("<[A:NOME]>{\\b [SCAN:B]}[B:PATOLOGIA]{\\i [ENDSCAN]}end", {&noPatient, &noRows}),
               QStringLiteral("<>end"));
+    EXPECT_EQ(fill("a\\par [SCAN:B]\\par [B:PATOLOGIA]\\par [ENDSCAN]\\par b", {&noPatient, &noRows}),
+              QStringLiteral("a\nb"));
     EXPECT_EQ(events, 0);
 }
 

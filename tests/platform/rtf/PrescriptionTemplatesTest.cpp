@@ -27,6 +27,8 @@ struct TemplateCase
     const char *dateWord; // the print's [data]: empty in Italian
     const char *heading;  // the heading as written in the file
     bool a5;
+    int lingua;
+    const char *dateLine; // as printed, in the RTF
 };
 
 void PrintTo(const TemplateCase &c, std::ostream *os)
@@ -35,16 +37,16 @@ void PrintTo(const TemplateCase &c, std::ostream *os)
 }
 
 const TemplateCase templates[] = {
-    {"PrtRicettaA4.rtf", "", "PRESCRIZIONE", false},
-    {"PrtRicettaA5.rtf", "", "PRESCRIZIONE", true},
-    {"PrtRicettaA4_ENG.rtf", "Date", "PRESCRIPTION", false},
-    {"PrtRicettaA5_ENG.rtf", "Date", "PRESCRIPTION", true},
-    {"PrtRicettaA4_FRA.rtf", "Date", "ORDONNANCE", false},
-    {"PrtRicettaA5_FRA.rtf", "Date", "ORDONNANCE", true},
-    {"PrtRicettaA4_SPA.rtf", "Fecha", "RECETA", false},
-    {"PrtRicettaA5_SPA.rtf", "Fecha", "RECETA", true},
-    {"PrtRicettaA4_OLA.rtf", "Datum", "RECEPT", false},
-    {"PrtRicettaA5_OLA.rtf", "Datum", "RECEPT", true},
+    {"PrtRicettaA4.rtf", "", "PRESCRIZIONE", false, 0, "Data: 06/03/2025\\cell"},
+    {"PrtRicettaA5.rtf", "", "PRESCRIZIONE", true, 0, "Data: 06/03/2025\\cell"},
+    {"PrtRicettaA4_ENG.rtf", "Date", "PRESCRIPTION", false, 1, "Date: 06/03/2025\\cell"},
+    {"PrtRicettaA5_ENG.rtf", "Date", "PRESCRIPTION", true, 1, "Date: 06/03/2025\\cell"},
+    {"PrtRicettaA4_FRA.rtf", "Date", "ORDONNANCE", false, 2, "Date : 06/03/2025\\cell"},
+    {"PrtRicettaA5_FRA.rtf", "Date", "ORDONNANCE", true, 2, "Date : 06/03/2025\\cell"},
+    {"PrtRicettaA4_SPA.rtf", "Fecha", "RECETA", false, 3, "Fecha: 6/3/2025\\cell"},
+    {"PrtRicettaA5_SPA.rtf", "Fecha", "RECETA", true, 3, "Fecha: 6/3/2025\\cell"},
+    {"PrtRicettaA4_OLA.rtf", "Datum", "RECEPT", false, 4, "Datum: 06-03-2025\\cell"},
+    {"PrtRicettaA5_OLA.rtf", "Datum", "RECEPT", true, 4, "Datum: 06-03-2025\\cell"},
 };
 
 bool bracesBalance(const QByteArray &rtf)
@@ -113,10 +115,11 @@ protected:
     }
 
     // Fills the template into the temporary folder and returns the output.
-    QByteArray fill(const TemplateCase &c, const QString &outName)
+    QByteArray fill(const TemplateCase &c, const QString &outName, const QString &from = reportDir)
     {
-        m_engine.setInFile(QDir(reportDir).filePath(QLatin1String(c.file)));
+        m_engine.setInFile(QDir(from).filePath(QLatin1String(c.file)));
         m_engine.setOutFile(m_dir.filePath(outName));
+        m_engine.setLocale(TEkRTF::languageLocale(c.lingua));
         m_engine.ClearVars();
         m_engine.CreateVar(QStringLiteral("data"), QLatin1String(c.dateWord));
         m_engine.CreateVar(QStringLiteral("studio"),
@@ -125,7 +128,7 @@ protected:
         m_engine.CreateVar(QStringLiteral("note"),
                            QStringLiteral("\rRiceve su appuntamento\rTel. 031 555 0101"));
         try {
-            m_engine.Execute({&m_patient, &m_rows});
+            m_engine.Execute({m_patientSource, &m_rows});
         } catch (const RtfError &e) {
             ADD_FAILURE() << c.file << ": " << e.what();
             return {};
@@ -134,6 +137,35 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
+
+    // Converts documents with one run of LibreOffice into a folder (the
+    // temporary folder when none is given); false (with a failure) when a
+    // converted file is missing.
+    bool convert(const QStringList &files, const QString &format, const QString &suffix,
+                 const QString &outDir = QString())
+    {
+        const QString target = outDir.isEmpty() ? m_dir.path() : outDir;
+        QProcess convert;
+        convert.start(soffice(),
+                      QStringList{QStringLiteral("--headless"),
+                                  QStringLiteral("-env:UserInstallation=file://")
+                                      + m_dir.filePath("lo"),
+                                  QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
+                                  target}
+                          + files);
+        EXPECT_TRUE(convert.waitForFinished(600000));
+        for (const QString &f : files) {
+            const QString out = QDir(target).filePath(QFileInfo(f).completeBaseName() + suffix);
+            if (!QFile::exists(out)) {
+                ADD_FAILURE() << "not converted: " << out.toStdString() << "\n"
+                              << convert.readAllStandardError().toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static QString soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
 
     // Converts a filled document to PDF with LibreOffice; the PDF's path, or
     // an empty string (with a failure) when the conversion did not happen.
@@ -168,6 +200,7 @@ protected:
 
     QTemporaryDir m_dir;
     TEkRTF m_engine;
+    RtfDataSource *m_patientSource = &m_patient;
     RtfTable m_patient{{"CODANAG",
                         "COGNOME",
                         "NOME",
@@ -219,7 +252,9 @@ TEST_P(PrescriptionTemplates, FillWithEveryPlaceholderKnown)
     EXPECT_TRUE(out.contains("Dott.ssa Elena Neri"));
     EXPECT_TRUE(out.contains("Riceve su appuntamento\\par Tel. 031 555 0101"));
     EXPECT_TRUE(out.contains("D'Angelo"));
-    EXPECT_TRUE(out.contains("Cant\\u249?"));
+    EXPECT_TRUE(out.contains("22063 Cant\\u249? CO"));
+    // The day of the prescription, labelled, without the time of filing.
+    EXPECT_TRUE(out.contains(c.dateLine)) << out.toStdString();
     // One block per row, in row order, each pathology printed once.
     EXPECT_EQ(out.count("Cefalea"), 1);
     EXPECT_EQ(out.count("Insonnia e irritabilit\\u224?"), 1);
@@ -233,6 +268,17 @@ TEST_P(PrescriptionTemplates, FillWithEveryPlaceholderKnown)
     if (*c.dateWord) {
         EXPECT_TRUE(out.contains(c.dateWord)) << c.file;
     }
+
+    // A patient without a province leaves no trace of it.
+    RtfTable patient(m_patient.columnNames());
+    QVariantList row;
+    for (int column = 0; column < m_patient.columnNames().size(); ++column)
+        row << (column == 6 ? QVariant() : m_patient.value(0, column));
+    patient.appendRow(row);
+    m_patientSource = &patient;
+    const QByteArray noProvince = fill(c, QStringLiteral("WPrtRicetta.Doc"));
+    EXPECT_TRUE(noProvince.contains("22063 Cant\\u249? \\cell")) << noProvince.toStdString();
+    EXPECT_FALSE(noProvince.contains("()"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,5 +342,128 @@ TEST_F(PrescriptionPrint, WordProcessorPrintsOnePageOfTheRightSize)
         EXPECT_NEAR(size.captured(2).toDouble(), c.height, 1.0) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
             << info.toStdString();
+    }
+}
+
+namespace {
+
+// A line of a PDF page as pdftotext lays it out: its words and where it
+// starts.
+struct PdfLine
+{
+    int page = 0;
+    double x = 0;
+    QString text;
+};
+
+QList<PdfLine> pdfLines(const QString &pdf, int *pages)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    QList<PdfLine> lines;
+    *pages = 0;
+    static const QRegularExpression tag(QStringLiteral(
+        "<page |<line xMin=\"([0-9.]+)\"|<word [^>]*>([^<]*)</word>"));
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++*pages;
+        } else if (m.captured(0).startsWith(QLatin1String("<line"))) {
+            lines.append({*pages, m.captured(1).toDouble(), QString()});
+        } else if (!lines.isEmpty()) {
+            PdfLine &line = lines.last();
+            line.text += (line.text.isEmpty() ? QString() : QStringLiteral(" ")) + m.captured(2);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// A long note on an A5 prescription may need a second page, never a blank
+// one: the end of the document must not spill over on its own.
+TEST_F(PrescriptionPrint, LongNoteOnA5LeavesNoBlankPage)
+{
+    ASSERT_FALSE(soffice().isEmpty()) << "LibreOffice is installed by scripts/setup.sh";
+    QStringList documents;
+    for (const TemplateCase &c : {templates[1], templates[3]}) {
+        // Notes from half a page to more than the page holds, a sentence at a
+        // time, so one of them ends right at the foot of the page.
+        for (int sentences = 18; sentences <= 44; ++sentences) {
+            m_rows = RtfTable(m_rows.columnNames());
+            const QString note = QStringList(sentences, QStringLiteral("Evitare caffè e alcolici "
+                                                                       "durante la cura."))
+                                     .join(QLatin1Char(' '));
+            for (int r = 0; r < 2; ++r) {
+                m_rows.appendRow({41 + r, 20, QStringLiteral("Cefalea %1").arg(r),
+                                  QStringLiteral("Salice corteccia: 1 compressa al bisogno\r"
+                                                 "Partenio estratto secco: 1 capsula al giorno\r"),
+                                  note, QDateTime(QDate(2025, 3, 6), QTime(18, 0)), 12});
+            }
+            const QString name = QStringLiteral("%1_%2.rtf")
+                                     .arg(QFileInfo(QLatin1String(c.file)).completeBaseName())
+                                     .arg(sentences);
+            ASSERT_FALSE(fill(c, name).isEmpty());
+            documents << m_dir.filePath(name);
+        }
+    }
+    ASSERT_TRUE(convert(documents, QStringLiteral("pdf"), QStringLiteral(".pdf")));
+    int twoPages = 0;
+    for (const QString &rtf : documents) {
+        const QString pdf = rtf.chopped(4) + QStringLiteral(".pdf");
+        int pages = 0;
+        const QList<PdfLine> lines = pdfLines(pdf, &pages);
+        twoPages += pages > 1;
+        for (int page = 1; page <= pages; ++page) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [page](const PdfLine &l) { return l.page == page; }))
+                << QFileInfo(pdf).fileName().toStdString() << ": page " << page << " is blank";
+        }
+    }
+    EXPECT_GT(twoPages, 0) << "no note was long enough to reach the foot of the page";
+}
+
+// Practices open the templates in a word processor (to add a logo) and save
+// them. Every shipped template, saved again by LibreOffice as RTF, fills to
+// the same document: the same lines of text starting at the same place, on
+// the same number of pages.
+TEST_F(PrescriptionPrint, TemplatesSavedByAWordProcessorFillTheSame)
+{
+    ASSERT_FALSE(soffice().isEmpty()) << "LibreOffice is installed by scripts/setup.sh";
+    const QString saved = m_dir.filePath(QStringLiteral("saved"));
+    ASSERT_TRUE(QDir().mkpath(saved));
+    QStringList sources;
+    for (const TemplateCase &c : templates)
+        sources << QDir(reportDir).filePath(QLatin1String(c.file));
+    ASSERT_TRUE(convert(sources, QStringLiteral("rtf"), QStringLiteral(".rtf"), saved));
+
+    QStringList documents;
+    for (const TemplateCase &c : templates) {
+        const QString base = QFileInfo(QLatin1String(c.file)).completeBaseName();
+        ASSERT_FALSE(fill(c, base + QStringLiteral("_shipped.rtf")).isEmpty());
+        ASSERT_FALSE(fill(c, base + QStringLiteral("_saved.rtf"), saved).isEmpty());
+        documents << m_dir.filePath(base + QStringLiteral("_shipped.rtf"))
+                  << m_dir.filePath(base + QStringLiteral("_saved.rtf"));
+    }
+    ASSERT_TRUE(convert(documents, QStringLiteral("pdf"), QStringLiteral(".pdf")));
+
+    for (const TemplateCase &c : templates) {
+        SCOPED_TRACE(c.file);
+        const QString base = m_dir.filePath(QFileInfo(QLatin1String(c.file)).completeBaseName());
+        int shippedPages = 0;
+        int savedPages = 0;
+        const QList<PdfLine> shipped = pdfLines(base + QStringLiteral("_shipped.pdf"), &shippedPages);
+        const QList<PdfLine> again = pdfLines(base + QStringLiteral("_saved.pdf"), &savedPages);
+        EXPECT_EQ(shippedPages, 1);
+        EXPECT_EQ(savedPages, shippedPages);
+        ASSERT_EQ(again.size(), shipped.size());
+        for (int i = 0; i < shipped.size(); ++i) {
+            EXPECT_EQ(again[i].text, shipped[i].text);
+            EXPECT_EQ(again[i].page, shipped[i].page) << shipped[i].text.toStdString();
+            EXPECT_NEAR(again[i].x, shipped[i].x, 1.0) << shipped[i].text.toStdString();
+        }
     }
 }
