@@ -40,7 +40,7 @@ TFmGestUte::TFmGestUte(TDmFitox &dm, QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     resize(491, 326);
 
-    Dataset *u = m_dm.IB_Utenti;
+    Dataset *u = m_dm.IB_Utenti();
     const struct
     {
         DbLineEdit *box;
@@ -101,10 +101,10 @@ QAction *TFmGestUte::action(const char *name, QPushButton *button, void (TFmGest
 
 void TFmGestUte::FormCreate()
 {
-    m_dm.IB_Utenti->close();
+    m_dm.IB_Utenti()->close();
     AbilitaUtenti();
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
 }
 
 void TFmGestUte::Traduci(int lingua)
@@ -137,7 +137,7 @@ void TFmGestUte::Traduci(int lingua)
 
 void TFmGestUte::AbilitaUtenti()
 {
-    const Dataset *u = m_dm.IB_Utenti;
+    const Dataset *u = m_dm.IB_Utenti();
     const auto set = [this](bool sv, bool nw, bool modif, bool del, bool ric, bool prov) {
         const struct
         {
@@ -176,17 +176,17 @@ void TFmGestUte::AbilitaUtenti()
 
 void TFmGestUte::BtnRicUteClick()
 {
-    Dataset *u = m_dm.IB_Utenti;
+    Dataset *u = m_dm.IB_Utenti();
     // Another user replaces the one on screen: changes are dropped only when
     // the user says so.
     if (u->isEditing()
         && !MessageService::instance().confirm(QStringLiteral("Abbandonare le modifiche?"))) {
         return;
     }
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
     frm->setPresentation(u->presentation());
-    frm->setTransaction(m_dm.IBTransaction1);
+    frm->setTransaction(m_dm.IBTransaction1());
     frm->Execute(QStringLiteral("SELECT * FROM UTENTI "));
     if (frm && frm->modalResult() == TfrmRicerca::ModalResult::Ok) {
         const QStringList results = frm->Results();
@@ -205,7 +205,7 @@ void TFmGestUte::BtnRicUteClick()
 
 void TFmGestUte::ActNewUteExecute()
 {
-    Dataset *u = m_dm.IB_Utenti;
+    Dataset *u = m_dm.IB_Utenti();
     if (u->state() == Dataset::State::Inactive || u->state() == Dataset::State::Browse) {
         UtentiService::NuovoUtente(m_dm);
         ui->EdFindAnag->clear();
@@ -216,7 +216,7 @@ void TFmGestUte::ActNewUteExecute()
 
 void TFmGestUte::ActEditUteExecute()
 {
-    Dataset *u = m_dm.IB_Utenti;
+    Dataset *u = m_dm.IB_Utenti();
     if (u->state() == Dataset::State::Browse && !u->isEmpty())
         u->edit();
     AbilitaUtenti();
@@ -224,7 +224,7 @@ void TFmGestUte::ActEditUteExecute()
 
 void TFmGestUte::ActNewPasswExecute()
 {
-    Dataset *u = m_dm.IB_Utenti;
+    Dataset *u = m_dm.IB_Utenti();
     if (!u->isEditing())
         return;
     const QString typed = ui->EdNewPassw->text();
@@ -244,7 +244,7 @@ void TFmGestUte::ActNewPasswExecute()
 
 void TFmGestUte::ActSvUteExecute()
 {
-    if (!m_dm.IB_Utenti->isEditing())
+    if (!m_dm.IB_Utenti()->isEditing())
         return;
     if (UtentiService::Salva(m_dm) == UtentiService::Esito::MissingRequired) {
         inform(QStringLiteral(
@@ -256,7 +256,7 @@ void TFmGestUte::ActSvUteExecute()
 
 void TFmGestUte::ActDelUteExecute()
 {
-    Dataset *u = m_dm.IB_Utenti;
+    Dataset *u = m_dm.IB_Utenti();
     MessageService &box = MessageService::instance();
     if (u->isEditing()) {
         if (box.confirm(QStringLiteral("Abbandonare le modifiche?"))) {
@@ -278,13 +278,13 @@ void TFmGestUte::ActDelUteExecute()
 
 void TFmGestUte::BtnFindProvClick()
 {
-    Dataset *u = m_dm.IB_Utenti;
+    Dataset *u = m_dm.IB_Utenti();
     if (!u->isEditing())
         return;
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
     // No lists: every column of the view under its own name, by town name.
-    frm->setTransaction(m_dm.IBTransaction1);
+    frm->setTransaction(m_dm.IBTransaction1());
     frm->Execute(QStringLiteral("SELECT * FROM V_PROVCOMU ORDER BY DES_COM"));
     if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !u->isEditing())
         return;
@@ -297,7 +297,7 @@ void TFmGestUte::BtnFindProvClick()
 
 bool TFmGestUte::FormCloseQuery()
 {
-    if (m_dm.IB_Utenti->hasPendingUpdates()) {
+    if (m_dm.IB_Utenti()->hasPendingUpdates()) {
         inform(QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!"));
         return false;
     }
@@ -315,6 +315,6 @@ void TFmGestUte::done(int result)
     ErrorDisplay::run([this, &mayClose] { mayClose = FormCloseQuery(); });
     if (!mayClose)
         return;
-    m_dm.IB_Utenti->close();
+    m_dm.IB_Utenti()->close();
     QDialog::done(result);
 }

@@ -82,14 +82,6 @@ QPixmap keyPicture(const QSize &size, qreal dpr)
     return pix;
 }
 
-// Handlers run from signals and events: an error must not cross the
-// event loop, the program's error display shows it.
-template<typename F>
-void guarded(F &&handler)
-{
-    ErrorDisplay::run(std::forward<F>(handler));
-}
-
 } // namespace
 
 TFmInsPassw::TFmInsPassw(TDmFitox &dm, QWidget *parent, const QString &iniPath)
@@ -105,14 +97,14 @@ TFmInsPassw::TFmInsPassw(TDmFitox &dm, QWidget *parent, const QString &iniPath)
     ui->PnlLower->setBackgroundRole(QPalette::Button);
 
     connect(
-        ui->CmbUte, &QComboBox::activated, this, [this] { guarded([this] { CmbUteCloseUp(); }); });
+        ui->CmbUte, &QComboBox::activated, this, ErrorDisplay::guard([this] { CmbUteCloseUp(); }));
     // Enter is handled here only: the buttons are no dialog default, so the
     // key is not taken a second time by the dialog.
     connect(ui->EdPassw, &QLineEdit::returnPressed, this, [this] {
-        guarded([this] { EdPasswKeyPress(); });
+        ErrorDisplay::run([this] { EdPasswKeyPress(); });
     });
     connect(ui->BtnOkPassw, &QPushButton::clicked, this, [this] {
-        guarded([this] { BtnOkPasswClick(); });
+        ErrorDisplay::run([this] { BtnOkPasswClick(); });
     });
     connect(ui->BtnAnn, &QPushButton::clicked, this, [this] { BtnAnnClick(); });
 
@@ -123,8 +115,8 @@ TFmInsPassw::~TFmInsPassw() = default;
 
 void TFmInsPassw::FormCreate()
 {
-    const int lingua = m_dm.Lingua;
-    if (lingua <= 0)
+    const int lingua = m_dm.Lingua();
+    if (!Catalogue::isTranslated(lingua))
         return;
     setWindowTitle(Catalogue::traduci(lingua, windowTitle(), 226));
     ui->LbPassw->setText(Catalogue::traduci(lingua, ui->LbPassw->text(), 227));
@@ -141,7 +133,7 @@ void TFmInsPassw::showEvent(QShowEvent *event)
     if (m_activated)
         return;
     m_activated = true;
-    guarded([this] { FormActivate(); });
+    ErrorDisplay::run([this] { FormActivate(); });
 }
 
 QString TFmInsPassw::listEntry(const QVariant &code, const QString &name)
@@ -165,7 +157,7 @@ void TFmInsPassw::FormActivate()
     m_secondAttempt = false;
     m_loginRiuscito = false;
 
-    Dataset *q = m_dm.IB_QryGen1;
+    Dataset *q = m_dm.IB_QryGen1();
     q->close();
     q->setSql(QStringLiteral("SELECT * FROM UTENTI ORDER BY COD_UTE"));
     q->open();
@@ -199,17 +191,17 @@ void TFmInsPassw::FormActivate()
 int TFmInsPassw::LoadParamUtente(const QString &code)
 {
     if (m_dm.EsisteUtente(code)) {
-        const Dataset *u = m_dm.IB_Utenti;
+        const Dataset *u = m_dm.IB_Utenti();
         m_codUte = u->text(QStringLiteral("COD_UTE"));
         m_storedDigest = u->text(QStringLiteral("PASSW"));
-        m_dm.NomeUtente = u->text(QStringLiteral("RAG_SOC"));
-        m_dm.TipoUtente = u->value(QStringLiteral("TIPO_UTE")).toInt();
+        m_dm.setNomeUtente(u->text(QStringLiteral("RAG_SOC")));
+        m_dm.setTipoUtente(u->value(QStringLiteral("TIPO_UTE")).toInt());
         return 1;
     }
     m_codUte.clear();
     m_storedDigest.clear();
-    m_dm.NomeUtente.clear();
-    m_dm.TipoUtente = 0;
+    m_dm.setNomeUtente(QString());
+    m_dm.setTipoUtente(0);
     return 0;
 }
 
@@ -248,7 +240,7 @@ void TFmInsPassw::EdPasswKeyPress()
 
 void TFmInsPassw::BtnOkPasswClick()
 {
-    const int lingua = m_dm.Lingua;
+    const int lingua = m_dm.Lingua();
     const QString again = Catalogue::traduci(
         lingua,
         QStringLiteral("La password è nuovamente errata, l'applicativo verrà chiuso. Se avete "
@@ -260,7 +252,7 @@ void TFmInsPassw::BtnOkPasswClick()
     const QString typed = PasswordDigest::digest(TextRules::upperAZ(ui->EdPassw->text()));
     if (!m_storedDigest.isEmpty() && !typed.isEmpty() && typed == m_storedDigest) {
         m_loginRiuscito = true;
-        m_dm.CodiceUtente = m_codUte;
+        m_dm.setCodiceUtente(m_codUte);
         accept();
         return;
     }

@@ -31,8 +31,8 @@ TFmSostPwd::~TFmSostPwd() = default;
 
 void TFmSostPwd::FormCreate()
 {
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
 }
 
 void TFmSostPwd::Traduci(int lingua)
@@ -59,13 +59,13 @@ void TFmSostPwd::showEvent(QShowEvent *event)
 
 void TFmSostPwd::FormActivate()
 {
-    ui->EdUtenteRete->setText(m_dm.NomeUtente);
+    ui->EdUtenteRete->setText(m_dm.NomeUtente());
 }
 
 void TFmSostPwd::BtnPasswClick()
 {
     const QString question = Catalogue::traduci(
-        m_dm.Lingua, QStringLiteral("Sostituire la vecchia password con la nuova appena digitata?"),
+        m_dm.Lingua(), QStringLiteral("Sostituire la vecchia password con la nuova appena digitata?"),
         77);
     const QString typed = ui->EdNewPassw->text();
     if (typed.isEmpty() || typed != ui->EdConfNewPassw->text()) {
@@ -76,7 +76,7 @@ void TFmSostPwd::BtnPasswClick()
         return;
     }
     if (MessageService::instance().confirm(question))
-        UtentiService::SostituisciPassword(m_dm, m_dm.CodiceUtente, typed);
+        UtentiService::SostituisciPassword(m_dm, m_dm.CodiceUtente(), typed);
     accept();
 }
 

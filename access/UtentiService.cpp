@@ -7,28 +7,6 @@
 #include "db/Transaction.h"
 #include "text/TextRules.h"
 
-namespace {
-
-// Starts the transaction unless one is active, runs the work and commits;
-// any error rolls back what was written and goes on to the caller.
-template<typename F>
-void inTransaction(Transaction *tx, F &&work)
-{
-    tx->startIfNone();
-    try {
-        work();
-        tx->commit();
-    } catch (...) {
-        try {
-            tx->rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
-}
-
-} // namespace
-
 QString UtentiService::digest(const QString &password)
 {
     return PasswordDigest::digest(password);
@@ -40,8 +18,8 @@ void UtentiService::SostituisciPassword(TDmFitox &dm, const QString &codUte,
     const QString hash = digest(password);
     // Both values travel as parameters; an empty code matches nobody.
     const QVariant code = codUte.isEmpty() ? QVariant() : QVariant(codUte);
-    dm.IB_QryGen1->close();
-    inTransaction(dm.IBTransaction1, [&] {
+    dm.IB_QryGen1()->close();
+    dm.IBTransaction1()->run([&] {
         Dataset::execute(dm.IB_Ricettario(),
                          QStringLiteral("UPDATE UTENTI SET PASSW = :Passw WHERE COD_UTE = :CodUte"),
                          {{QStringLiteral("Passw"), hash}, {QStringLiteral("CodUte"), code}});
@@ -52,8 +30,8 @@ int UtentiService::NuovoCodice(TDmFitox &dm)
 {
     // Read through the general cursor: the users query sorts what it opens,
     // and an aggregate cannot be sorted by a column.
-    dm.IB_Utenti->close();
-    Dataset *c = dm.IB_Cursor1;
+    dm.IB_Utenti()->close();
+    Dataset *c = dm.IB_Cursor1();
     c->close();
     c->setSql(QStringLiteral("Select max(Cod_Ute) MaxCod from Utenti"));
     c->open();
@@ -65,7 +43,7 @@ int UtentiService::NuovoCodice(TDmFitox &dm)
 void UtentiService::NuovoUtente(TDmFitox &dm)
 {
     const int code = NuovoCodice(dm);
-    Dataset *u = dm.IB_Utenti;
+    Dataset *u = dm.IB_Utenti();
     u->setSql(QStringLiteral("Select * from Utenti"));
     u->open();
     u->insert();
@@ -84,7 +62,7 @@ bool UtentiService::isSupervisor(const QString &name)
 
 UtentiService::Esito UtentiService::Salva(TDmFitox &dm)
 {
-    Dataset *u = dm.IB_Utenti;
+    Dataset *u = dm.IB_Utenti();
     if (!u->isEditing())
         return Esito::Done;
     const auto empty = [u](const char *column) {
@@ -92,16 +70,16 @@ UtentiService::Esito UtentiService::Salva(TDmFitox &dm)
     };
     if (empty("PASSW") || empty("TIPO_UTE"))
         return Esito::MissingRequired;
-    inTransaction(dm.IBTransaction1, [u] { u->applyUpdates(); });
+    dm.IBTransaction1()->run([u] { u->applyUpdates(); });
     return Esito::Done;
 }
 
 UtentiService::Esito UtentiService::Cancella(TDmFitox &dm)
 {
-    Dataset *u = dm.IB_Utenti;
+    Dataset *u = dm.IB_Utenti();
     if (isSupervisor(u->text(QStringLiteral("RAG_SOC"))))
         return Esito::Refused;
-    inTransaction(dm.IBTransaction1, [u] {
+    dm.IBTransaction1()->run([u] {
         u->deleteRow();
         u->applyUpdates();
     });

@@ -71,8 +71,8 @@ QList<QLineEdit *> TFmDatiDitta::campi() const
 void TFmDatiDitta::FormCreate()
 {
     LeggiScriviDati(false);
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
 }
 
 void TFmDatiDitta::showEvent(QShowEvent *event)

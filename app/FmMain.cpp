@@ -44,14 +44,6 @@ bool isMdiChild(const QString &componentName)
            || componentName == QLatin1String("FmPatologie");
 }
 
-// Commands run through the error display: an error opening a window or a
-// dialog is shown, never let loose in the event loop.
-template<typename Handler>
-auto guarded(Handler handler)
-{
-    return [handler] { ErrorDisplay::run(handler); };
-}
-
 } // namespace
 
 TFmMain::TFmMain(TDmFitox &dm, QWidget *parent)
@@ -172,9 +164,9 @@ void TFmMain::buildMenus()
     bar->addAction(fine);
 
     connect(m_actions.value("AnagFarm1"), &QAction::triggered, this,
-            guarded([this] { BtnFarmClick(); }));
+            ErrorDisplay::guard([this] { BtnFarmClick(); }));
     connect(m_actions.value("Patologie1"), &QAction::triggered, this,
-            guarded([this] { BtnPatoClick(); }));
+            ErrorDisplay::guard([this] { BtnPatoClick(); }));
     connect(fine, &QAction::triggered, this, &QWidget::close);
     const struct
     {
@@ -198,7 +190,7 @@ void TFmMain::buildMenus()
         const QString name = QLatin1String(d.action);
         const QString activity = QString::fromUtf8(d.activity);
         connect(m_actions.value(name), &QAction::triggered, this,
-                guarded([this, name, activity] { runDialog(name, activity); }));
+                ErrorDisplay::guard([this, name, activity] { runDialog(name, activity); }));
     }
     registerDialog(QStringLiteral("About1"), [](QWidget *parent) { return new TAboutBox(parent); });
     registerDialog(QStringLiteral("Calcolatrice1"),
@@ -208,9 +200,9 @@ void TFmMain::buildMenus()
         return DesktopService::instance().openUrl(url.toString());
     };
     connect(m_actions.value("Documentazione1"), &QAction::triggered, this,
-            guarded([this, openUrl] { ApriDocumentazione(m_dm.DirPrg, m_dm.Lingua, openUrl); }));
+            ErrorDisplay::guard([this, openUrl] { ApriDocumentazione(m_dm.DirPrg(), m_dm.Lingua(), openUrl); }));
     connect(m_actions.value("Istruzioni1"), &QAction::triggered, this,
-            guarded([this, openUrl] { ApriIstruzioni(m_dm.DirReport, m_dm.Lingua, openUrl); }));
+            ErrorDisplay::guard([this, openUrl] { ApriIstruzioni(m_dm.DirReport(), m_dm.Lingua(), openUrl); }));
 }
 
 void TFmMain::buildButtonPanel()
@@ -250,9 +242,9 @@ void TFmMain::buildButtonPanel()
         placeButtonPanel();
     });
 
-    connect(m_btnFarm, &QToolButton::clicked, this, guarded([this] { BtnFarmClick(); }));
-    connect(m_btnPato, &QToolButton::clicked, this, guarded([this] { BtnPatoClick(); }));
-    connect(m_btnPaz, &QToolButton::clicked, this, guarded([this] { BtnPazClick(); }));
+    connect(m_btnFarm, &QToolButton::clicked, this, ErrorDisplay::guard([this] { BtnFarmClick(); }));
+    connect(m_btnPato, &QToolButton::clicked, this, ErrorDisplay::guard([this] { BtnPatoClick(); }));
+    connect(m_btnPaz, &QToolButton::clicked, this, ErrorDisplay::guard([this] { BtnPazClick(); }));
     connect(m_btnFine, &QToolButton::clicked, this, &QWidget::close);
     placeButtonPanel();
 }
@@ -292,20 +284,20 @@ QLabel *TFmMain::statPanel(int n) const
 
 bool TFmMain::FormCreate(const Steps &steps)
 {
-    if (!m_dm.Skin.isEmpty() && steps.loadSkin) {
-        const QString error = steps.loadSkin(m_dm.DirSfondi + m_dm.Skin);
+    if (!m_dm.Skin().isEmpty() && steps.loadSkin) {
+        const QString error = steps.loadSkin(m_dm.DirSfondi() + m_dm.Skin());
         if (!error.isEmpty())
             MessageService::instance().show(error, MessageService::Kind::Error,
                                             MessageService::Buttons::Ok);
     }
-    if (m_dm.Lingua == -1) {
+    if (m_dm.Lingua() == -1) {
         if (!steps.selectLanguage || !steps.selectLanguage()) {
             if (steps.endProgram)
                 steps.endProgram();
             return false;
         }
         static const char *const kTitles[] = {"Dottore", "Doctor", "Docteur", "Médico", "Dokter"};
-        const int l = (m_dm.Lingua >= 1 && m_dm.Lingua <= 4) ? m_dm.Lingua : 0;
+        const int l = Catalogue::isTranslated(m_dm.Lingua()) ? m_dm.Lingua() : 0;
         try {
             IniFile(m_dm.iniPath()).writeString(QLatin1String(Config::RagSocDitta.section),
                                                    QLatin1String(Config::RagSocDitta.key),
@@ -316,22 +308,22 @@ bool TFmMain::FormCreate(const Steps &steps)
                                             MessageService::Buttons::Ok);
         }
     }
-    if (m_dm.Lingua >= 1 && m_dm.Lingua <= 4)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
     if (steps.splash)
         steps.splash();
     const bool loggedIn = steps.login ? steps.login() : true;
-    m_stat1->setText(m_dm.NomeUtente);
+    m_stat1->setText(m_dm.NomeUtente());
     if (!loggedIn) {
         if (steps.endProgram)
             steps.endProgram();
         return false;
     }
     setWindowState(windowState() | Qt::WindowMaximized);
-    if (!m_dm.Sfondo.isEmpty()) {
+    if (!m_dm.Sfondo().isEmpty()) {
         // Loaded into a view that stays hidden; a file that cannot be read is
         // reported and start-up goes on.
-        const QString path = TDmFitox::nativePath(m_dm.DirSfondi + m_dm.Sfondo);
+        const QString path = TDmFitox::nativePath(m_dm.DirSfondi() + m_dm.Sfondo());
         QPixmap picture;
         if (picture.load(path))
             m_imgSfondo->setPixmap(picture);
@@ -346,7 +338,7 @@ bool TFmMain::FormCreate(const Steps &steps)
 
 void TFmMain::applyUserRestrictions()
 {
-    if (m_dm.TipoUtente != 2)
+    if (m_dm.TipoUtente() != 2)
         return;
     // Hidden and disabled: their shortcuts must not reach them either.
     for (const char *name : {"GestUte1", "GestionePatologie1", "GestioneGruppi1"}) {
@@ -361,7 +353,7 @@ void TFmMain::applyUserRestrictions()
 
 void TFmMain::Traduci(int lingua)
 {
-    if (lingua < 1 || lingua > 4)
+    if (!Catalogue::isTranslated(lingua))
         return;
     const auto tr = [lingua](int entry) { return Catalogue::entry(lingua, entry); };
     const struct
@@ -445,14 +437,14 @@ void TFmMain::openDocumentWindow(const QString &activity, const QString &compone
 void TFmMain::BtnFarmClick()
 {
     openDocumentWindow(QStringLiteral("Gestione Farmaci"), QStringLiteral("FmFarmaci"),
-                       [this] { m_dm.Condivisi.PatologiaCorrente = 0; }, {});
+                       [this] { m_dm.Condivisi().PatologiaCorrente = 0; }, {});
 }
 
 void TFmMain::BtnPatoClick()
 {
     openDocumentWindow(QStringLiteral("Gestione Patologie"), QStringLiteral("FmPatologie"),
-                       [this] { m_dm.Condivisi.FarmacoCorrente = 0; },
-                       [this](QWidget *) { m_dm.Condivisi.NonRicaricare = false; });
+                       [this] { m_dm.Condivisi().FarmacoCorrente = 0; },
+                       [this](QWidget *) { m_dm.Condivisi().NonRicaricare = false; });
 }
 
 void TFmMain::BtnPazClick()

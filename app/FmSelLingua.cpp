@@ -147,7 +147,7 @@ TFmSelLingua::~TFmSelLingua() = default;
 
 bool TFmSelLingua::languageChosen() const
 {
-    return m_dm.Lingua != -1;
+    return m_dm.Lingua() != -1;
 }
 
 QList<QPixmap> TFmSelLingua::ImgListLingue()
@@ -189,16 +189,16 @@ void TFmSelLingua::BtnITAClick(int lingua)
         // The program goes on in the language chosen; the next start asks again.
         messages.plain(QString::fromLocal8Bit(e.what()));
     }
-    m_dm.Lingua = lingua;
+    m_dm.setLingua(lingua);
 
     // Every connection lets go of its file, so the knowledge base can be
     // replaced; they are all opened again afterwards, copy or not.
     const bool prescriptionsWereOpen = m_dm.IB_Ricettario().isOpen();
     m_dm.closeConnections();
-    const QString copy = languageCopyName(m_dm.DirData, m_dm.FileGdb, tag);
+    const QString copy = languageCopyName(m_dm.DirData(), m_dm.FileGdb(), tag);
     if (QFileInfo::exists(TDmFitox::nativePath(copy))) {
         // A failed copy is not reported: the old knowledge base stays whole.
-        m_dm.CopiaFile(copy, m_dm.DirData + m_dm.FileGdb, 1);
+        m_dm.CopiaFile(copy, m_dm.DirData() + m_dm.FileGdb(), 1);
     }
     reopenConnections();
     if (prescriptionsWereOpen && !m_dm.IB_Ricettario().isOpen())

@@ -68,10 +68,10 @@ void TSplashForm::FormActivate()
     m_activated = true;
     m_logo = QPixmap();
     // A logo that is missing or unreadable leaves the grey view empty.
-    if (!m_dm.NomeLogo.isEmpty())
-        m_logo.load(TDmFitox::nativePath(m_dm.NomeLogo));
-    if (m_dm.Lingua >= 1 && m_dm.Lingua <= 4)
-        ui->StatPanel1->setText(Catalogue::entry(m_dm.Lingua, 61));
+    if (!m_dm.NomeLogo().isEmpty())
+        m_logo.load(TDmFitox::nativePath(m_dm.NomeLogo()));
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        ui->StatPanel1->setText(Catalogue::entry(m_dm.Lingua(), 61));
     fitText(ui->StatPanel1);
     if (layout())
         layout()->activate();

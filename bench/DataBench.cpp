@@ -123,7 +123,7 @@ void BM_DataModuleStartup(benchmark::State &state)
     int pathologies = 0;
     for (auto _ : state) {
         TDmFitox dm(env);
-        pathologies = dm.CQ_Patologie->Count();
+        pathologies = dm.CQ_Patologie()->Count();
         benchmark::DoNotOptimize(pathologies);
     }
     state.counters["pathologies"] = pathologies;
@@ -136,7 +136,7 @@ BENCHMARK(BM_DataModuleStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
 QString loadedKey(bool last)
 {
     TDmFitox &dm = largeModule();
-    Dataset *d = dm.IB_Patologie;
+    Dataset *d = dm.IB_Patologie();
     d->close();
     d->open();
     const int column = d->columnIndex(QStringLiteral("IDPATOLOGIA"));
@@ -145,7 +145,7 @@ QString loadedKey(bool last)
     const QString key = d->value(row, column).toString();
     const QString expected = d->value(row, description).toString();
     d->close();
-    if (dm.CQ_Patologie->Count() != 3000 || dm.CQ_Patologie->GetValues(key).value(0) != expected)
+    if (dm.CQ_Patologie()->Count() != 3000 || dm.CQ_Patologie()->GetValues(key).value(0) != expected)
         die(QStringLiteral("the pathology cache does not hold key %1 as loaded").arg(key));
     return key;
 }
@@ -154,7 +154,7 @@ void BM_CachePatologieGetValues(benchmark::State &state)
 {
     const bool last = state.range(0) != 0;
     const QString key = loadedKey(last);
-    const TCacheQuery &cache = *largeModule().CQ_Patologie;
+    const TCacheQuery &cache = *largeModule().CQ_Patologie();
     for (auto _ : state)
         benchmark::DoNotOptimize(cache.GetValues(key));
     state.SetLabel(last ? "last loaded key" : "first loaded key");
@@ -167,7 +167,7 @@ const QString kAnagFinalSql = QStringLiteral("SELECT *\nFROM ANAG\nORDER BY COGN
 
 void BM_OpenAnagDataset(benchmark::State &state)
 {
-    Dataset *d = largeModule().IB_Anag;
+    Dataset *d = largeModule().IB_Anag();
     // The statement the dataset really sends: its own plus the initial ordering.
     const Presentation &p = d->presentation();
     const QString sent = SqlText::withoutOrderBy(d->sql()) + QStringLiteral("\nORDER BY ")

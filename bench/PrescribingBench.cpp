@@ -34,7 +34,7 @@ Composition tenPathologies(TDmFitox &dm)
 {
     Composition c;
     c.choosePatient(QStringLiteral("1"));
-    Dataset *phrases = dm.IB_VistaPrescriz;
+    Dataset *phrases = dm.IB_VistaPrescriz();
     for (int pathology = 1; pathology <= 10; ++pathology) {
         phrases->close();
         phrases->setParam(QStringLiteral("CodPatol"), QString::number(pathology));
@@ -93,8 +93,8 @@ void BM_PrintA4(benchmark::State &state)
 {
     const auto dm = largeDataModule();
     QTemporaryDir out;
-    dm->DirReport = QStringLiteral(FITONEX_REPORT_DIR "/");
-    dm->DirStampe = out.path() + QLatin1Char('/');
+    dm->setDirReport(QStringLiteral(FITONEX_REPORT_DIR "/"));
+    dm->setDirStampe(out.path() + QLatin1Char('/'));
     Composition composition = tenPathologies(*dm);
     PrescriptionFiling(*dm).SalvaTerapia(composition, true);
     PrescriptionPrint print(*dm);

@@ -79,7 +79,7 @@ struct Search
 {
     const char *label;
     QString sql;
-    Dataset *TDmFitox::*source;
+    Dataset *(TDmFitox::*source)() const;
 };
 
 const Search &search(int which)
@@ -94,9 +94,9 @@ const Search &search(int which)
 std::unique_ptr<TfrmRicerca> makeDialog(int which)
 {
     TDmFitox &dm = module();
-    auto dialog = std::make_unique<TfrmRicerca>(dm.IBTransaction, 0);
-    dialog->setPresentation((dm.*search(which).source)->presentation());
-    dialog->setTransaction(dm.IBTransaction1);
+    auto dialog = std::make_unique<TfrmRicerca>(dm.IBTransaction(), 0);
+    dialog->setPresentation((dm.*search(which).source)()->presentation());
+    dialog->setTransaction(dm.IBTransaction1());
     return dialog;
 }
 
@@ -104,7 +104,7 @@ std::unique_ptr<TfrmRicerca> makeDialog(int which)
 // with the ORDER BY of the ordering item in force.
 QString finalStatement(int which)
 {
-    const Presentation &p = (module().*search(which).source)->presentation();
+    const Presentation &p = (module().*search(which).source)()->presentation();
     const QString order = p.orderingExpression(p.orderingItemNo);
     if (order.isEmpty())
         die(QStringLiteral("%1: no ordering item in force").arg(search(which).label));

@@ -145,7 +145,7 @@ QString TDmFitox::uniqueName(const QString &base) const
 
 QString TDmFitox::translated(const QString &italian, int entry) const
 {
-    return Catalogue::traduci(Lingua, italian, entry);
+    return Catalogue::traduci(Lingua(), italian, entry);
 }
 
 QString TDmFitox::nativePath(const QString &path)
@@ -177,21 +177,21 @@ void TDmFitox::readConfiguration()
 {
     const IniFile ini(m_env.iniPath);
     const auto cut = [](const QString &s) { return s.left(150); };
-    DirPrg = Config::withSeparator(Config::DirPrg.read(ini));
-    DirData = Config::withSeparator(Config::DirData.read(ini));
-    RagSocDitta = cut(Config::RagSocDitta.read(ini));
-    RagSocDott = cut(Config::RagSocDott.read(ini));
-    BsSkMemo = ini.readSectionValues(QLatin1String(Config::BsSkMemoSection));
-    DirReport = Config::withSeparator(Config::DirReport.read(ini));
-    DirStampe = Config::withSeparator(Config::DirStampe.read(ini));
-    NomeLogo = cut(Config::NomeLogo.read(ini));
-    Server = Config::Server.read(ini);
-    FileGdb = Config::FileGdb.read(ini);
-    FileGdbRic = Config::FileGdbRic.read(ini);
-    Sfondo = cut(Config::Sfondo.read(ini));
-    Skin = cut(Config::Skin.read(ini));
-    DirSfondi = Config::withSeparator(Config::DirSfondi.read(ini));
-    Lingua = Config::ChekLNG.readInt(ini);
+    m_set.DirPrg = Config::withSeparator(Config::DirPrg.read(ini));
+    m_set.DirData = Config::withSeparator(Config::DirData.read(ini));
+    m_set.RagSocDitta = cut(Config::RagSocDitta.read(ini));
+    m_set.RagSocDott = cut(Config::RagSocDott.read(ini));
+    m_set.BsSkMemo = ini.readSectionValues(QLatin1String(Config::BsSkMemoSection));
+    m_set.DirReport = Config::withSeparator(Config::DirReport.read(ini));
+    m_set.DirStampe = Config::withSeparator(Config::DirStampe.read(ini));
+    m_set.NomeLogo = cut(Config::NomeLogo.read(ini));
+    m_set.Server = Config::Server.read(ini);
+    m_set.FileGdb = Config::FileGdb.read(ini);
+    m_set.FileGdbRic = Config::FileGdbRic.read(ini);
+    m_set.Sfondo = cut(Config::Sfondo.read(ini));
+    m_set.Skin = cut(Config::Skin.read(ini));
+    m_set.DirSfondi = Config::withSeparator(Config::DirSfondi.read(ini));
+    m_set.Lingua = Config::ChekLNG.readInt(ini);
     m_dbUser = Config::DbUser.read(ini);
     m_dbPassword = Config::DbPassword.read(ini);
 }
@@ -213,8 +213,8 @@ void TDmFitox::DataModuleCreate()
     m_ricName = uniqueName(QStringLiteral("IB_Ricettario"));
     QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_kbName);
     QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_ricName);
-    IBTransaction = new Transaction(m_kbName, this);
-    IBTransaction1 = new Transaction(m_ricName, this);
+    m_q.IBTransaction = new Transaction(m_kbName, this);
+    m_q.IBTransaction1 = new Transaction(m_ricName, this);
     createQueries();
     createCaches();
 
@@ -223,20 +223,20 @@ void TDmFitox::DataModuleCreate()
     const QString failRicette = translated(QStringLiteral("Errore Apertura Database Ricette"), 234);
     {
         const WaitCursor wait;
-        DriveRicette = CercaDriveRicette();
-        if (DriveRicette.isEmpty())
-            DirDataRic.clear();
+        m_set.DriveRicette = CercaDriveRicette();
+        if (DriveRicette().isEmpty())
+            m_set.DirDataRic.clear();
         else if (m_env.windowsDrives)
-            DirDataRic = DriveRicette + QLatin1Char(':') + DirData;
+            m_set.DirDataRic = DriveRicette() + QLatin1Char(':') + DirData();
         else
-            DirDataRic = DriveRicette + DirData;
+            m_set.DirDataRic = DriveRicette() + DirData();
 
-        m_knowledgeConnection = Server + nativePath(DirData + FileGdb);
-        m_prescriptionConnection = Server + nativePath(DirDataRic + FileGdbRic);
+        m_knowledgeConnection = Server() + nativePath(DirData() + FileGdb());
+        m_prescriptionConnection = Server() + nativePath(DirDataRic() + FileGdbRic());
 
         bool found = false;
         try {
-            found = m_env.fileExists(nativePath(DirDataRic + FileGdbRic));
+            found = m_env.fileExists(nativePath(DirDataRic() + FileGdbRic()));
         } catch (...) {
             found = false;
         }
@@ -250,9 +250,9 @@ void TDmFitox::DataModuleCreate()
     // every lookup answers with empty descriptions.
     if (IB_DbFitox().isOpen()) {
         try {
-            CQ_GrpFarm->LoadValues();
-            CQ_Malattie->LoadValues();
-            CQ_Patologie->LoadValues();
+            CQ_GrpFarm()->LoadValues();
+            CQ_Malattie()->LoadValues();
+            CQ_Patologie()->LoadValues();
         } catch (const DbError &e) {
             showStartupFailure(failFisso, e.message());
         }
@@ -276,8 +276,8 @@ QString TDmFitox::CercaDriveRicette() const
         candidates = m_env.volumes();
     }
     for (const QString &drive : std::as_const(candidates)) {
-        const QString path = m_env.windowsDrives ? drive + QLatin1Char(':') + DirData + FileGdbRic
-                                                 : drive + DirData + FileGdbRic;
+        const QString path = m_env.windowsDrives ? drive + QLatin1Char(':') + DirData() + FileGdbRic()
+                                                 : drive + DirData() + FileGdbRic();
         try {
             if (m_env.fileExists(nativePath(path)))
                 return drive;
@@ -292,28 +292,28 @@ QString TDmFitox::CercaDriveRicette() const
 
 void TDmFitox::createQueries()
 {
-    Transaction *kb = IBTransaction;
-    Transaction *ric = IBTransaction1;
+    Transaction *kb = IBTransaction();
+    Transaction *ric = IBTransaction1();
 
-    IB_GrpFarm = makeDataset(QStringLiteral("IB_GrpFarm"), kb,
+    m_q.IB_GrpFarm = makeDataset(QStringLiteral("IB_GrpFarm"), kb,
                              {QStringLiteral("SELECT *"), QStringLiteral("FROM GRPFARM")}, this);
-    setTable(IB_GrpFarm, QStringLiteral("GRPFARM"), names({"COD_GRP", "DESCGRP"}),
+    setTable(IB_GrpFarm(), QStringLiteral("GRPFARM"), names({"COD_GRP", "DESCGRP"}),
              QStringLiteral("COD_GRP"));
     {
-        Presentation &p = IB_GrpFarm->presentation();
+        Presentation &p = IB_GrpFarm()->presentation();
         labels(p, {{"COD_GRP", "Cod."}, {"DESCGRP", "Descrizione"}});
         widths(p, {{"DESCGRP", 500}});
         p.setStandardOrdering(names({"COD_GRP", "DESCGRP"}), 1);
     }
 
-    IB_Farmaci = makeDataset(QStringLiteral("IB_Farmaci"), kb,
+    m_q.IB_Farmaci = makeDataset(QStringLiteral("IB_Farmaci"), kb,
                              {QStringLiteral("SELECT *"), QStringLiteral("FROM FARMACI")}, this);
-    setTable(IB_Farmaci, QStringLiteral("FARMACI"),
+    setTable(IB_Farmaci(), QStringLiteral("FARMACI"),
              names({"IDFARMACO", "DESCRIZIONE", "IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE",
                     "COMPOSIZIONE", "OSSERVAZIONI", "CODICE", "PREZZO", "PSICHE"}),
              QStringLiteral("IDFARMACO"));
     {
-        Presentation &p = IB_Farmaci->presentation();
+        Presentation &p = IB_Farmaci()->presentation();
         labels(p, {{"IDFARMACO", "Id"}, {"DESCRIZIONE", "Descrizione"}, {"IDGRPFARMACO", "IdGrp"},
                    {"POSOLOGIA", "Posologia"}, {"INDICAZIONE", "indicazione"},
                    {"COMPOSIZIONE", "Composizione"}, {"OSSERVAZIONI", "Osservazioni"},
@@ -330,40 +330,40 @@ void TDmFitox::createQueries()
         p.displayFormats.insert(QStringLiteral("PREZZO"), QStringLiteral("#,##0.00"));
     }
 
-    IB_Malattie = makeDataset(QStringLiteral("IB_Malattie"), kb,
+    m_q.IB_Malattie = makeDataset(QStringLiteral("IB_Malattie"), kb,
                               {QStringLiteral("SELECT *"), QStringLiteral("FROM MALATTIE")}, this);
-    setTable(IB_Malattie, QStringLiteral("MALATTIE"), names({"COD_MAL", "DESCMAL"}),
+    setTable(IB_Malattie(), QStringLiteral("MALATTIE"), names({"COD_MAL", "DESCMAL"}),
              QStringLiteral("COD_MAL"));
     {
-        Presentation &p = IB_Malattie->presentation();
+        Presentation &p = IB_Malattie()->presentation();
         labels(p, {{"COD_MAL", "Cod."}, {"DESCMAL", "Descrizione"}});
         widths(p, {{"DESCMAL", 500}});
         p.setStandardOrdering(names({"COD_MAL", "DESCMAL"}), 0);
     }
 
-    IB_Patologie = makeDataset(QStringLiteral("IB_Patologie"), kb,
+    m_q.IB_Patologie = makeDataset(QStringLiteral("IB_Patologie"), kb,
                                {QStringLiteral("SELECT *"), QStringLiteral("FROM PATOLOGIE")},
                                this);
-    setTable(IB_Patologie, QStringLiteral("PATOLOGIE"),
+    setTable(IB_Patologie(), QStringLiteral("PATOLOGIE"),
              names({"IDPATOLOGIA", "DESCRIZIONE", "IDMALATTIA"}), QStringLiteral("IDPATOLOGIA"));
     {
-        Presentation &p = IB_Patologie->presentation();
+        Presentation &p = IB_Patologie()->presentation();
         labels(p, {{"IDPATOLOGIA", "Id"}, {"DESCRIZIONE", "Descrizione"}, {"IDMALATTIA", "Id_Mal"}});
         widths(p, {{"DESCRIZIONE", 450}, {"IDMALATTIA", 60}, {"IDPATOLOGIA", 50}});
         hide(p, {"IDMALATTIA", "IDPATOLOGIA"});
         p.setStandardOrdering(names({"IDPATOLOGIA", "DESCRIZIONE", "IDMALATTIA"}), 2);
     }
 
-    IB_VistaPatFar = makeDataset(QStringLiteral("IB_VistaPatFar"), kb,
+    m_q.IB_VistaPatFar = makeDataset(QStringLiteral("IB_VistaPatFar"), kb,
                                  {QStringLiteral("select a.*, b.* from tb_patfar a"),
                                   QStringLiteral("left join farmaci b on a.cod_far = b.idfarmaco"),
                                   QStringLiteral("where cod_pat = :CodPat")},
                                  this);
-    IB_VistaPatFar->setParamDefault(QStringLiteral("CodPat"), 0);
-    setTable(IB_VistaPatFar, QStringLiteral("TB_PATFAR"), names({"ID_PATFAR", "COD_PAT", "COD_FAR"}),
+    IB_VistaPatFar()->setParamDefault(QStringLiteral("CodPat"), 0);
+    setTable(IB_VistaPatFar(), QStringLiteral("TB_PATFAR"), names({"ID_PATFAR", "COD_PAT", "COD_FAR"}),
              QStringLiteral("ID_PATFAR"));
     {
-        Presentation &p = IB_VistaPatFar->presentation();
+        Presentation &p = IB_VistaPatFar()->presentation();
         hide(p, {"IDFARMACO", "IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE", "COMPOSIZIONE",
                  "OSSERVAZIONI", "PSICHE", "CODICE", "PREZZO"});
         // Qualified by the statement's own aliases: once a table has an alias
@@ -382,46 +382,46 @@ void TDmFitox::createQueries()
         }
     }
 
-    IB_Prescr = makeDataset(QStringLiteral("IB_Prescr"), kb,
+    m_q.IB_Prescr = makeDataset(QStringLiteral("IB_Prescr"), kb,
                             {QStringLiteral("SELECT *"), QStringLiteral("FROM PRESCRIZ")}, this);
-    setTable(IB_Prescr, QStringLiteral("PRESCRIZ"), names({"COD_PRESC", "DES_PRESC"}),
+    setTable(IB_Prescr(), QStringLiteral("PRESCRIZ"), names({"COD_PRESC", "DES_PRESC"}),
              QStringLiteral("COD_PRESC"));
     {
-        Presentation &p = IB_Prescr->presentation();
+        Presentation &p = IB_Prescr()->presentation();
         labels(p, {{"COD_PRESC", "Cod."}, {"DES_PRESC", "Prescrizione"}});
         widths(p, {{"COD_PRESC", 50}, {"DES_PRESC", 800}});
         p.setStandardOrdering(names({"COD_PRESC", "DES_PRESC"}), 2);
     }
 
-    IB_PatPres = makeDataset(QStringLiteral("IB_PatPres"), kb,
+    m_q.IB_PatPres = makeDataset(QStringLiteral("IB_PatPres"), kb,
                              {QStringLiteral("SELECT *"), QStringLiteral("FROM PATPRES")}, this);
-    setTable(IB_PatPres, QStringLiteral("PATPRES"), names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
+    setTable(IB_PatPres(), QStringLiteral("PATPRES"), names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
              QStringLiteral("ID_PP"));
-    IB_PatPres->presentation().setStandardOrdering(names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
+    IB_PatPres()->presentation().setStandardOrdering(names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
                                                    0);
 
-    IB_VistaPrescriz = makeDataset(
+    m_q.IB_VistaPrescriz = makeDataset(
         QStringLiteral("IB_VistaPrescriz"), kb,
         {QStringLiteral("SELECT A.*, B.*, C.* FROM PATPRES A"),
          QStringLiteral("LEFT JOIN PATOLOGIE B ON A.COD_PAT = B.IDPATOLOGIA"),
          QStringLiteral("LEFT JOIN PRESCRIZ C ON A.COD_PRE = C.COD_PRESC"),
          QStringLiteral("WHERE COD_PAT = :CodPatol"), QStringLiteral("order by a.cod_ord")},
         this);
-    IB_VistaPrescriz->setReadOnly(true);
+    IB_VistaPrescriz()->setReadOnly(true);
 
-    IB_QryGen = makeDataset(QStringLiteral("IB_QryGen"), kb, {}, this);
-    IB_Cursor = makeDataset(QStringLiteral("IB_Cursor"), kb, {}, this);
-    IB_Cursor->setReadOnly(true);
+    m_q.IB_QryGen = makeDataset(QStringLiteral("IB_QryGen"), kb, {}, this);
+    m_q.IB_Cursor = makeDataset(QStringLiteral("IB_Cursor"), kb, {}, this);
+    IB_Cursor()->setReadOnly(true);
 
-    IB_Anag = makeDataset(QStringLiteral("IB_Anag"), ric,
+    m_q.IB_Anag = makeDataset(QStringLiteral("IB_Anag"), ric,
                           {QStringLiteral("SELECT *"), QStringLiteral("FROM ANAG")}, this);
     const QStringList anagColumns = names({"CODANAG", "COGNOME", "NOME", "INDIRIZZO", "CAP",
                                            "LOCALITA", "PROVINCIA", "TELEFONO", "CELLULARE", "FAX",
                                            "E_MAIL", "DATANASC", "NOTE", "COMPL", "PARTICOLARE",
                                            "CODFISC", "TERAPISTA", "COMECONO"});
-    setTable(IB_Anag, QStringLiteral("ANAG"), anagColumns, QStringLiteral("CODANAG"));
+    setTable(IB_Anag(), QStringLiteral("ANAG"), anagColumns, QStringLiteral("CODANAG"));
     {
-        Presentation &p = IB_Anag->presentation();
+        Presentation &p = IB_Anag()->presentation();
         labels(p, {{"CODANAG", "Cod."}, {"COGNOME", "Cognome"}, {"NOME", "Nome"},
                    {"INDIRIZZO", "Indirizzo"}, {"CAP", "CAP"}, {"LOCALITA", "Località"},
                    {"PROVINCIA", "Prov"}, {"TELEFONO", "Tel."}, {"CELLULARE", "Cell."},
@@ -433,14 +433,14 @@ void TDmFitox::createQueries()
                               2);
     }
 
-    IB_Anamnesi = makeDataset(QStringLiteral("IB_Anamnesi"), ric,
+    m_q.IB_Anamnesi = makeDataset(QStringLiteral("IB_Anamnesi"), ric,
                               {QStringLiteral("SELECT *"), QStringLiteral("FROM ANAMNESI")}, this);
-    setTable(IB_Anamnesi, QStringLiteral("ANAMNESI"),
+    setTable(IB_Anamnesi(), QStringLiteral("ANAMNESI"),
              names({"IDTERAPIA", "IDPAZIENTE", "PATOLOGIA", "TERAPIA", "ALTRO", "DATATERAPIA",
                     "NR_TERAPIA"}),
              QStringLiteral("IDTERAPIA"));
     {
-        Presentation &p = IB_Anamnesi->presentation();
+        Presentation &p = IB_Anamnesi()->presentation();
         labels(p, {{"IDTERAPIA", "Id"}, {"IDPAZIENTE", "Paz."}, {"PATOLOGIA", "Patologia"},
                    {"TERAPIA", "Terapia"}, {"ALTRO", "Altro"}, {"DATATERAPIA", "Data Terap."},
                    {"NR_TERAPIA", "Nr.Ter."}});
@@ -452,7 +452,7 @@ void TDmFitox::createQueries()
                               0);
     }
 
-    IB_Utenti = makeDataset(QStringLiteral("IB_Utenti"), ric,
+    m_q.IB_Utenti = makeDataset(QStringLiteral("IB_Utenti"), ric,
                             {QStringLiteral("SELECT *"), QStringLiteral("FROM UTENTI")}, this);
     {
         // Every column but the policy text, which the program never writes.
@@ -461,9 +461,9 @@ void TDmFitox::createQueries()
             names({"COD_UTE", "RAG_SOC", "TIPO_UTE", "PASSW", "INDIR", "CITTA", "PROV", "CAP", "TEL",
                    "CELL", "E_MAIL", "ATTIVO"}),
             QStringLiteral("COD_UTE"));
-        IB_Utenti->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
-        IB_Utenti->setKeyFields({QStringLiteral("COD_UTE")});
-        Presentation &p = IB_Utenti->presentation();
+        IB_Utenti()->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
+        IB_Utenti()->setKeyFields({QStringLiteral("COD_UTE")});
+        Presentation &p = IB_Utenti()->presentation();
         labels(p, {{"COD_UTE", "Cod."}, {"RAG_SOC", "Ragione Sociale"}, {"TIPO_UTE", "Tipo U."}});
         labels(p, {{"ATTIVO", "Attivo"}, {"STRPOLICY", "Encripted Policy"}}, false);
         widths(p, {{"COD_UTE", 50}, {"RAG_SOC", 200}});
@@ -473,13 +473,13 @@ void TDmFitox::createQueries()
         p.booleans.insert(QStringLiteral("ATTIVO"), {1, 0});
     }
 
-    IB_Comuni = makeDataset(QStringLiteral("IB_Comuni"), ric,
+    m_q.IB_Comuni = makeDataset(QStringLiteral("IB_Comuni"), ric,
                             {QStringLiteral("SELECT *"), QStringLiteral("FROM COMUNI")}, this);
-    setTable(IB_Comuni, QStringLiteral("COMUNI"),
+    setTable(IB_Comuni(), QStringLiteral("COMUNI"),
              names({"ID_COM", "COD_COM", "DES_COM", "PROV", "CODFISC", "CODISTCOM"}),
              QStringLiteral("ID_COM"));
     {
-        Presentation &p = IB_Comuni->presentation();
+        Presentation &p = IB_Comuni()->presentation();
         labels(p, {{"CODFISC", "Cod. Fisc."}, {"CODISTCOM", "Istat"}});
         labels(p, {{"ID_COM", "Cod."}, {"COD_COM", "CAP"}, {"DES_COM", "Comune"}, {"PROV", "Prov."}},
                false);
@@ -488,18 +488,18 @@ void TDmFitox::createQueries()
                               3);
     }
 
-    IB_Prov = makeDataset(QStringLiteral("IB_Prov"), ric,
+    m_q.IB_Prov = makeDataset(QStringLiteral("IB_Prov"), ric,
                           {QStringLiteral("SELECT *"), QStringLiteral("FROM PROVINCE")}, this);
-    setTable(IB_Prov, QStringLiteral("PROVINCE"), names({"COD_PROV", "DES_PROV"}),
+    setTable(IB_Prov(), QStringLiteral("PROVINCE"), names({"COD_PROV", "DES_PROV"}),
              QStringLiteral("COD_PROV"));
     {
-        Presentation &p = IB_Prov->presentation();
+        Presentation &p = IB_Prov()->presentation();
         labels(p, {{"COD_PROV", "Sigla"}, {"DES_PROV", "Provincia"}});
         p.setStandardOrdering(names({"COD_PROV", "DES_PROV"}), 2);
         p.centered.insert(QStringLiteral("COD_PROV"));
     }
 
-    IB_VistaComu = makeDataset(QStringLiteral("IB_VistaComu"), ric,
+    m_q.IB_VistaComu = makeDataset(QStringLiteral("IB_VistaComu"), ric,
                                {QStringLiteral("SELECT *"), QStringLiteral("FROM V_PROVCOMU")}, this);
     {
         // Rows of the view are addressed by the engine's row identifier.
@@ -513,9 +513,9 @@ void TDmFitox::createQueries()
         s.updateSql = QStringLiteral("UPDATE V_PROVCOMU SET\n") + sets.join(QStringLiteral(",\n"))
                       + QStringLiteral("\nWHERE\n   RDB$DB_KEY = :DB_KEY");
         s.deleteSql = QStringLiteral("DELETE FROM V_PROVCOMU\nWHERE\n   RDB$DB_KEY = :DB_KEY");
-        IB_VistaComu->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
-        IB_VistaComu->setKeyFields({QStringLiteral("DB_KEY")});
-        Presentation &p = IB_VistaComu->presentation();
+        IB_VistaComu()->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
+        IB_VistaComu()->setKeyFields({QStringLiteral("DB_KEY")});
+        Presentation &p = IB_VistaComu()->presentation();
         labels(p, {{"COD_PROV", "Prov"}, {"DES_PROV", "Provincia"}, {"COD_COM", "CAP"},
                    {"DES_COM", "Comune"}, {"CODFISC", "Cod. Fisc."}});
         widths(p, {{"DES_COM", 230}});
@@ -523,9 +523,9 @@ void TDmFitox::createQueries()
         p.setStandardOrdering(cols, 4);
     }
 
-    IB_QryGen1 = makeDataset(QStringLiteral("IB_QryGen1"), ric, {}, this);
-    IB_Cursor1 = makeDataset(QStringLiteral("IB_Cursor1"), ric, {}, this);
-    IB_Cursor1->setReadOnly(true);
+    m_q.IB_QryGen1 = makeDataset(QStringLiteral("IB_QryGen1"), ric, {}, this);
+    m_q.IB_Cursor1 = makeDataset(QStringLiteral("IB_Cursor1"), ric, {}, this);
+    IB_Cursor1()->setReadOnly(true);
 
     // Insert hooks: the next key is the highest one plus one, read in the
     // shared transaction so rows already posted in it count.
@@ -536,20 +536,20 @@ void TDmFitox::createQueries()
         const char *sql;
         bool patient;
     } hooks[] = {
-        {IB_GrpFarm, IB_Cursor, "Select max(COD_GRP) MaxCodTb from GRPFARM", false},
-        {IB_Malattie, IB_Cursor, "Select max(COD_MAL) MaxCodTb from MALATTIE", false},
-        {IB_Farmaci, IB_Cursor, "Select max(IDFARMACO) MaxCodTb from FARMACI", false},
-        {IB_Patologie, IB_Cursor, "Select max(IDPATOLOGIA) MaxCodTb from PATOLOGIE", false},
-        {IB_VistaPatFar, IB_Cursor, "Select max(ID_PATFAR) MaxCodTb from TB_PATFAR", false},
-        {IB_Prescr, IB_Cursor, "Select max(COD_PRESC) MaxCodTb from PRESCRIZ", false},
-        {IB_PatPres, IB_Cursor, "Select max(ID_PP) MaxCodTb from PATPRES", false},
-        {IB_Anag, IB_Cursor1, "Select max(CODANAG) MaxCodCli from ANAG", true},
-        {IB_Anamnesi, IB_Cursor1, "Select max(IDTERAPIA) MaxCodTb from ANAMNESI", false},
+        {IB_GrpFarm(), IB_Cursor(), "Select max(COD_GRP) MaxCodTb from GRPFARM", false},
+        {IB_Malattie(), IB_Cursor(), "Select max(COD_MAL) MaxCodTb from MALATTIE", false},
+        {IB_Farmaci(), IB_Cursor(), "Select max(IDFARMACO) MaxCodTb from FARMACI", false},
+        {IB_Patologie(), IB_Cursor(), "Select max(IDPATOLOGIA) MaxCodTb from PATOLOGIE", false},
+        {IB_VistaPatFar(), IB_Cursor(), "Select max(ID_PATFAR) MaxCodTb from TB_PATFAR", false},
+        {IB_Prescr(), IB_Cursor(), "Select max(COD_PRESC) MaxCodTb from PRESCRIZ", false},
+        {IB_PatPres(), IB_Cursor(), "Select max(ID_PP) MaxCodTb from PATPRES", false},
+        {IB_Anag(), IB_Cursor1(), "Select max(CODANAG) MaxCodCli from ANAG", true},
+        {IB_Anamnesi(), IB_Cursor1(), "Select max(IDTERAPIA) MaxCodTb from ANAMNESI", false},
     };
     for (const auto &h : hooks) {
         Dataset *cursor = h.cursor;
         const QString sql = QLatin1String(h.sql);
-        int *result = h.patient ? &MaxCodCli : &MaxCodTb;
+        int *result = h.patient ? &m_user.MaxCodCli : &m_user.MaxCodTb;
         h.query->setBeforeInsert([this, cursor, sql, result] { runInsertHook(cursor, sql, result); });
     }
 }
@@ -582,10 +582,10 @@ void TDmFitox::createCaches()
         c->setValueFields({QLatin1String(value)});
         return c;
     };
-    CQ_GrpFarm = make("CQ_GrpFarm", IB_GrpFarm, "COD_GRP", "DESCGRP");
-    CQ_Malattie = make("CQ_Malattie", IB_Malattie, "COD_MAL", "DESCMAL");
-    CQ_Patologie = make("CQ_Patologie", IB_Patologie, "IDPATOLOGIA", "DESCRIZIONE");
-    CQ_Prov = make("CQ_Prov", IB_Prov, "COD_PROV", "DES_PROV");
+    m_q.CQ_GrpFarm = make("CQ_GrpFarm", IB_GrpFarm(), "COD_GRP", "DESCGRP");
+    m_q.CQ_Malattie = make("CQ_Malattie", IB_Malattie(), "COD_MAL", "DESCMAL");
+    m_q.CQ_Patologie = make("CQ_Patologie", IB_Patologie(), "IDPATOLOGIA", "DESCRIZIONE");
+    m_q.CQ_Prov = make("CQ_Prov", IB_Prov(), "COD_PROV", "DES_PROV");
 }
 
 // --- routines
@@ -593,13 +593,13 @@ void TDmFitox::createCaches()
 void TDmFitox::CercaCliente(const QString &code)
 {
     const QString failure = translated(QStringLiteral("Errore ricerca Anagrafica Clienti"), 237);
-    IB_Anag->close();
-    IB_Anag->setSql(QStringLiteral("select * from ANAG where CODANAG = :Codice"));
-    IB_Anag->setParam(QStringLiteral("Codice"), code);
+    IB_Anag()->close();
+    IB_Anag()->setSql(QStringLiteral("select * from ANAG where CODANAG = :Codice"));
+    IB_Anag()->setParam(QStringLiteral("Codice"), code);
     try {
-        IB_Anag->open();
+        IB_Anag()->open();
     } catch (const DbError &) {
-        IB_Anag->close();
+        IB_Anag()->close();
         MessageService::instance().plain(failure);
     }
 }
@@ -608,12 +608,12 @@ bool TDmFitox::EsisteUtente(const QString &code)
 {
     if (code.isEmpty())
         return false;
-    IB_Utenti->close();
+    IB_Utenti()->close();
     // The code travels as a parameter, never inside the statement.
-    IB_Utenti->setSql(QStringLiteral("Select * From Utenti where cod_ute = :CodUte"));
-    IB_Utenti->setParam(QStringLiteral("CodUte"), code);
-    IB_Utenti->open();
-    return !IB_Utenti->isEmpty();
+    IB_Utenti()->setSql(QStringLiteral("Select * From Utenti where cod_ute = :CodUte"));
+    IB_Utenti()->setParam(QStringLiteral("CodUte"), code);
+    IB_Utenti()->open();
+    return !IB_Utenti()->isEmpty();
 }
 
 bool TDmFitox::CopiaFile(const QString &source, const QString &destination, int overwrite) const
@@ -653,11 +653,11 @@ bool TDmFitox::CopiaFile(const QString &source, const QString &destination, int 
 void TDmFitox::CercaFarmaco(const QString &code)
 {
     const QString warning = translated(QStringLiteral("Attenzione: Farmaco non trovato!! "), 238);
-    IB_Farmaci->close();
-    IB_Farmaci->setSql(QStringLiteral("Select * from FARMACI WHERE IDFARMACO = :CodFarm"));
-    IB_Farmaci->setParam(QStringLiteral("CodFarm"), code);
-    IB_Farmaci->open();
-    if (IB_Farmaci->isEmpty())
+    IB_Farmaci()->close();
+    IB_Farmaci()->setSql(QStringLiteral("Select * from FARMACI WHERE IDFARMACO = :CodFarm"));
+    IB_Farmaci()->setParam(QStringLiteral("CodFarm"), code);
+    IB_Farmaci()->open();
+    if (IB_Farmaci()->isEmpty())
         MessageService::instance().show(warning + code, MessageService::Kind::Warning,
                                         MessageService::Buttons::Ok);
 }
@@ -665,69 +665,69 @@ void TDmFitox::CercaFarmaco(const QString &code)
 void TDmFitox::CercaPatologia(const QString &code)
 {
     const QString warning = translated(QStringLiteral("Attenzione: Patologia non trovata!! "), 239);
-    IB_Patologie->close();
-    IB_Patologie->setSql(QStringLiteral("Select * from PATOLOGIE WHERE IDPATOLOGIA = :CodPat"));
-    IB_Patologie->setParam(QStringLiteral("CodPat"), code);
-    IB_Patologie->open();
-    if (IB_Patologie->isEmpty())
+    IB_Patologie()->close();
+    IB_Patologie()->setSql(QStringLiteral("Select * from PATOLOGIE WHERE IDPATOLOGIA = :CodPat"));
+    IB_Patologie()->setParam(QStringLiteral("CodPat"), code);
+    IB_Patologie()->open();
+    if (IB_Patologie()->isEmpty())
         MessageService::instance().show(warning + code, MessageService::Kind::Warning,
                                         MessageService::Buttons::Ok);
 }
 
 bool TDmFitox::EsisteAnagrafica(const QString &surname, const QString &name)
 {
-    IB_QryGen1->close();
-    IB_QryGen1->setSql(QStringLiteral("SELECT * FROM ANAG WHERE COGNOME = :Cogn and NOME = :Nome"));
-    IB_QryGen1->setParam(QStringLiteral("Cogn"), surname);
-    IB_QryGen1->setParam(QStringLiteral("Nome"), name);
-    IB_QryGen1->open();
-    const bool found = !IB_QryGen1->isEmpty();
-    IB_QryGen1->close();
+    IB_QryGen1()->close();
+    IB_QryGen1()->setSql(QStringLiteral("SELECT * FROM ANAG WHERE COGNOME = :Cogn and NOME = :Nome"));
+    IB_QryGen1()->setParam(QStringLiteral("Cogn"), surname);
+    IB_QryGen1()->setParam(QStringLiteral("Nome"), name);
+    IB_QryGen1()->open();
+    const bool found = !IB_QryGen1()->isEmpty();
+    IB_QryGen1()->close();
     return found;
 }
 
 int TDmFitox::NuovoNrTerapia()
 {
-    IB_Cursor1->close();
-    IB_Cursor1->setSql(QStringLiteral("Select max(NR_TERAPIA) MaxTer from ANAMNESI"));
-    IB_Cursor1->open();
-    return (IB_Cursor1->isEmpty() ? 0 : IB_Cursor1->value(0).toInt()) + 1;
+    IB_Cursor1()->close();
+    IB_Cursor1()->setSql(QStringLiteral("Select max(NR_TERAPIA) MaxTer from ANAMNESI"));
+    IB_Cursor1()->open();
+    return (IB_Cursor1()->isEmpty() ? 0 : IB_Cursor1()->value(0).toInt()) + 1;
 }
 
 QString TDmFitox::NomeModelloLingua(const QString &templateName) const
 {
-    if (Lingua <= 0)
+    if (Lingua() <= 0)
         return templateName;
     const int dot = int(templateName.indexOf(QLatin1Char('.')));
     if (dot < 0)
         return templateName;
-    return templateName.left(dot) + QLatin1Char('_') + Catalogue::tag(Lingua)
+    return templateName.left(dot) + QLatin1Char('_') + Catalogue::tag(Lingua())
            + QLatin1String(".rtf");
 }
 
 QStringList TDmFitox::DescrGruppo(const QString &code) const
 {
-    return CQ_GrpFarm->GetValues(code);
+    return CQ_GrpFarm()->GetValues(code);
 }
 
 QStringList TDmFitox::DescrMalattia(const QString &code) const
 {
-    return CQ_Malattie->GetValues(code);
+    return CQ_Malattie()->GetValues(code);
 }
 
 QStringList TDmFitox::DescrPatologia(const QString &code) const
 {
-    return CQ_Patologie->GetValues(code);
+    return CQ_Patologie()->GetValues(code);
 }
 
 QStringList TDmFitox::DescrProvincia(const QString &code) const
 {
-    return CQ_Prov->GetValues(code);
+    return CQ_Prov()->GetValues(code);
 }
 
 void TDmFitox::RicaricaCache()
 {
-    for (TCacheQuery *c : {CQ_GrpFarm, CQ_Malattie, CQ_Patologie}) {
+    for (TCacheQuery *c : {CQ_GrpFarm(), CQ_Malattie(), CQ_Patologie()}) {
         c->ClearValues();
         c->LoadValues();
     }
@@ -735,8 +735,8 @@ void TDmFitox::RicaricaCache()
 
 void TDmFitox::CaricaProvince()
 {
-    CQ_Prov->ClearValues();
-    CQ_Prov->LoadValues();
+    CQ_Prov()->ClearValues();
+    CQ_Prov()->LoadValues();
 }
 
 // --- connections
@@ -750,8 +750,8 @@ void TDmFitox::closeConnections()
     }
     if (m_printer)
         m_printer->closeConnections();
-    IBTransaction->reset();
-    IBTransaction1->reset();
+    IBTransaction()->reset();
+    IBTransaction1()->reset();
     IB_DbFitox().close();
     IB_Ricettario().close();
 }

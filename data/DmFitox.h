@@ -41,59 +41,88 @@ public:
     explicit TDmFitox(Environment environment, QObject *parent = nullptr);
     ~TDmFitox() override;
 
+    // Everything below is read through accessors with the names windows
+    // know; values the program changes while it runs have a setter.
+
     // --- settings read at start-up (folders end with a backslash)
-    QString DirData, DirPrg, DirReport, DirStampe, DirSfondi;
-    QString Server, FileGdb, FileGdbRic;
-    QString RagSocDitta, RagSocDott, NomeLogo, Sfondo, Skin;
-    QStringList BsSkMemo;
-    int Lingua = -1;
-    QString DriveRicette;
-    QString DirDataRic;
+    QString DirData() const { return m_set.DirData; }
+    QString DirPrg() const { return m_set.DirPrg; }
+    QString DirReport() const { return m_set.DirReport; }
+    QString DirStampe() const { return m_set.DirStampe; }
+    QString DirSfondi() const { return m_set.DirSfondi; }
+    QString Server() const { return m_set.Server; }
+    QString FileGdb() const { return m_set.FileGdb; }
+    QString FileGdbRic() const { return m_set.FileGdbRic; }
+    QString RagSocDitta() const { return m_set.RagSocDitta; }
+    QString RagSocDott() const { return m_set.RagSocDott; }
+    QString NomeLogo() const { return m_set.NomeLogo; }
+    QString Sfondo() const { return m_set.Sfondo; }
+    QString Skin() const { return m_set.Skin; }
+    QStringList BsSkMemo() const { return m_set.BsSkMemo; }
+    // The language code: 0 Italian, 1-4 the translated languages.
+    int Lingua() const { return m_set.Lingua; }
+    // The drive (or volume) where the prescription database was found, and
+    // the folder it is in; both empty when it was not found.
+    QString DriveRicette() const { return m_set.DriveRicette; }
+    QString DirDataRic() const { return m_set.DirDataRic; }
+    void setLingua(int code) { m_set.Lingua = code; }
+    void setDirReport(const QString &folder) { m_set.DirReport = folder; }
+    void setDirStampe(const QString &folder) { m_set.DirStampe = folder; }
+    void setRagSocDitta(const QString &name) { m_set.RagSocDitta = name; }
+    void setRagSocDott(const QString &name) { m_set.RagSocDott = name; }
+    void setNomeLogo(const QString &name) { m_set.NomeLogo = name; }
 
     // --- current user and shared values
-    QString NomeUtente;
-    int TipoUtente = 0;
-    QString CodiceUtente;
-    int PazienteScelto = 0;
-    int MaxCodTb = 0;
-    int MaxCodCli = 0;
+    QString NomeUtente() const { return m_user.NomeUtente; }
+    int TipoUtente() const { return m_user.TipoUtente; }
+    QString CodiceUtente() const { return m_user.CodiceUtente; }
+    int PazienteScelto() const { return m_user.PazienteScelto; }
+    // The highest key read by the last insert hook (patients: MaxCodCli).
+    int MaxCodTb() const { return m_user.MaxCodTb; }
+    int MaxCodCli() const { return m_user.MaxCodCli; }
+    void setNomeUtente(const QString &name) { m_user.NomeUtente = name; }
+    void setTipoUtente(int type) { m_user.TipoUtente = type; }
+    void setCodiceUtente(const QString &code) { m_user.CodiceUtente = code; }
+    void setPazienteScelto(int code) { m_user.PazienteScelto = code; }
+    void setMaxCodTb(int key) { m_user.MaxCodTb = key; }
     // PatologiaCorrente, FarmacoCorrente, NonRicaricare
-    SharedState Condivisi;
+    SharedState &Condivisi() { return m_condivisi; }
+    const SharedState &Condivisi() const { return m_condivisi; }
 
     // --- connections
     QSqlDatabase IB_DbFitox() const;
     QSqlDatabase IB_Ricettario() const;
     QString knowledgeConnectionString() const { return m_knowledgeConnection; }
     QString prescriptionConnectionString() const { return m_prescriptionConnection; }
-    Transaction *IBTransaction = nullptr;  // knowledge base
-    Transaction *IBTransaction1 = nullptr; // prescriptions
+    Transaction *IBTransaction() const { return m_q.IBTransaction; }   // knowledge base
+    Transaction *IBTransaction1() const { return m_q.IBTransaction1; } // prescriptions
 
     // --- shared queries of the knowledge base
-    Dataset *IB_GrpFarm = nullptr;
-    Dataset *IB_Farmaci = nullptr;
-    Dataset *IB_Malattie = nullptr;
-    Dataset *IB_Patologie = nullptr;
-    Dataset *IB_VistaPatFar = nullptr;
-    Dataset *IB_Prescr = nullptr;
-    Dataset *IB_PatPres = nullptr;
-    Dataset *IB_VistaPrescriz = nullptr;
-    Dataset *IB_QryGen = nullptr;
-    Dataset *IB_Cursor = nullptr;
+    Dataset *IB_GrpFarm() const { return m_q.IB_GrpFarm; }
+    Dataset *IB_Farmaci() const { return m_q.IB_Farmaci; }
+    Dataset *IB_Malattie() const { return m_q.IB_Malattie; }
+    Dataset *IB_Patologie() const { return m_q.IB_Patologie; }
+    Dataset *IB_VistaPatFar() const { return m_q.IB_VistaPatFar; }
+    Dataset *IB_Prescr() const { return m_q.IB_Prescr; }
+    Dataset *IB_PatPres() const { return m_q.IB_PatPres; }
+    Dataset *IB_VistaPrescriz() const { return m_q.IB_VistaPrescriz; }
+    Dataset *IB_QryGen() const { return m_q.IB_QryGen; }
+    Dataset *IB_Cursor() const { return m_q.IB_Cursor; }
     // --- shared queries of the prescription database
-    Dataset *IB_Anag = nullptr;
-    Dataset *IB_Anamnesi = nullptr;
-    Dataset *IB_Utenti = nullptr;
-    Dataset *IB_Comuni = nullptr;
-    Dataset *IB_Prov = nullptr;
-    Dataset *IB_VistaComu = nullptr;
-    Dataset *IB_QryGen1 = nullptr;
-    Dataset *IB_Cursor1 = nullptr;
+    Dataset *IB_Anag() const { return m_q.IB_Anag; }
+    Dataset *IB_Anamnesi() const { return m_q.IB_Anamnesi; }
+    Dataset *IB_Utenti() const { return m_q.IB_Utenti; }
+    Dataset *IB_Comuni() const { return m_q.IB_Comuni; }
+    Dataset *IB_Prov() const { return m_q.IB_Prov; }
+    Dataset *IB_VistaComu() const { return m_q.IB_VistaComu; }
+    Dataset *IB_QryGen1() const { return m_q.IB_QryGen1; }
+    Dataset *IB_Cursor1() const { return m_q.IB_Cursor1; }
 
     // --- lookup caches
-    TCacheQuery *CQ_GrpFarm = nullptr;
-    TCacheQuery *CQ_Malattie = nullptr;
-    TCacheQuery *CQ_Patologie = nullptr;
-    TCacheQuery *CQ_Prov = nullptr;
+    TCacheQuery *CQ_GrpFarm() const { return m_q.CQ_GrpFarm; }
+    TCacheQuery *CQ_Malattie() const { return m_q.CQ_Malattie; }
+    TCacheQuery *CQ_Patologie() const { return m_q.CQ_Patologie; }
+    TCacheQuery *CQ_Prov() const { return m_q.CQ_Prov; }
 
     // The print module; null when the prescription database was not found at
     // start-up.
@@ -157,6 +186,57 @@ private:
     QString translated(const QString &italian, int entry) const;
     QString uniqueName(const QString &base) const;
 
+    struct Settings
+    {
+        QString DirData, DirPrg, DirReport, DirStampe, DirSfondi;
+        QString Server, FileGdb, FileGdbRic;
+        QString RagSocDitta, RagSocDott, NomeLogo, Sfondo, Skin;
+        QStringList BsSkMemo;
+        int Lingua = -1;
+        QString DriveRicette, DirDataRic;
+    };
+    struct User
+    {
+        QString NomeUtente;
+        int TipoUtente = 0;
+        QString CodiceUtente;
+        int PazienteScelto = 0;
+        int MaxCodTb = 0;
+        int MaxCodCli = 0;
+    };
+    // The transactions, shared queries and caches; owned by this object.
+    struct Queries
+    {
+        Transaction *IBTransaction = nullptr;
+        Transaction *IBTransaction1 = nullptr;
+        Dataset *IB_GrpFarm = nullptr;
+        Dataset *IB_Farmaci = nullptr;
+        Dataset *IB_Malattie = nullptr;
+        Dataset *IB_Patologie = nullptr;
+        Dataset *IB_VistaPatFar = nullptr;
+        Dataset *IB_Prescr = nullptr;
+        Dataset *IB_PatPres = nullptr;
+        Dataset *IB_VistaPrescriz = nullptr;
+        Dataset *IB_QryGen = nullptr;
+        Dataset *IB_Cursor = nullptr;
+        Dataset *IB_Anag = nullptr;
+        Dataset *IB_Anamnesi = nullptr;
+        Dataset *IB_Utenti = nullptr;
+        Dataset *IB_Comuni = nullptr;
+        Dataset *IB_Prov = nullptr;
+        Dataset *IB_VistaComu = nullptr;
+        Dataset *IB_QryGen1 = nullptr;
+        Dataset *IB_Cursor1 = nullptr;
+        TCacheQuery *CQ_GrpFarm = nullptr;
+        TCacheQuery *CQ_Malattie = nullptr;
+        TCacheQuery *CQ_Patologie = nullptr;
+        TCacheQuery *CQ_Prov = nullptr;
+    };
+
+    Settings m_set;
+    User m_user;
+    SharedState m_condivisi;
+    Queries m_q;
     Environment m_env;
     QString m_kbName, m_ricName;
     QString m_knowledgeConnection, m_prescriptionConnection;

@@ -31,7 +31,7 @@ TfrmRicerca::TfrmRicerca(Transaction *knowledgeBase, int lingua, QWidget *parent
     connect(ui->IB_GrSelezDaQry, &DataGrid::rowActivated, this, &TfrmRicerca::chooseRow);
     connect(ui->IB_GrSelezDaQry, &DataGrid::titleClicked, ui->LblTipRic, &QLabel::setText);
     FmPlaceRicArt = new FormPlacement(this, QStringLiteral("RicSection"));
-    if (m_lingua > 0) {
+    if (Catalogue::isTranslated(m_lingua)) {
         setWindowTitle(Catalogue::traduci(m_lingua, QStringLiteral("Ricerca"), 69));
         ui->LbCod->setText(Catalogue::traduci(m_lingua, QStringLiteral("Ricerca per"), 70));
     }

@@ -13,16 +13,6 @@
 
 #include <QScopeGuard>
 
-namespace {
-
-template<typename F>
-void guarded(F &&handler)
-{
-    ErrorDisplay::run(std::forward<F>(handler));
-}
-
-} // namespace
-
 TFmGestGruppi::TFmGestGruppi(TDmFitox &dm, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFmGestGruppi>())
@@ -32,10 +22,10 @@ TFmGestGruppi::TFmGestGruppi(TDmFitox &dm, QWidget *parent)
     setObjectName(QStringLiteral("FmGestGruppi"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    ui->IB_EdDescGrpFarm->setDataField(m_dm.IB_GrpFarm, QStringLiteral("DESCGRP"));
-    ui->IB_EdDescGrpMal->setDataField(m_dm.IB_Malattie, QStringLiteral("DESCMAL"));
-    ui->IB_GrdGrpFarm->setDataset(m_dm.IB_GrpFarm);
-    ui->IB_GrdGrpMal->setDataset(m_dm.IB_Malattie);
+    ui->IB_EdDescGrpFarm->setDataField(m_dm.IB_GrpFarm(), QStringLiteral("DESCGRP"));
+    ui->IB_EdDescGrpMal->setDataField(m_dm.IB_Malattie(), QStringLiteral("DESCMAL"));
+    ui->IB_GrdGrpFarm->setDataset(m_dm.IB_GrpFarm());
+    ui->IB_GrdGrpMal->setDataset(m_dm.IB_Malattie());
     // The groups' current row stands out: grey-blue background, bold navy text.
     ui->IB_GrdGrpFarm->datasetModel()->setCurrentRowBold(true);
     ui->IB_GrdGrpFarm->setStyleSheet(QStringLiteral(
@@ -53,7 +43,7 @@ TFmGestGruppi::TFmGestGruppi(TDmFitox &dm, QWidget *parent)
 
     const auto bind = [this](QAbstractButton *button, void (TFmGestGruppi::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+                ErrorDisplay::guard([this, handler] { (this->*handler)(); }));
     };
     bind(ui->BtnFarm_Nw, &TFmGestGruppi::BtnFarm_NwClick);
     bind(ui->BtnFarm_Ed, &TFmGestGruppi::BtnFarm_EdClick);
@@ -66,7 +56,7 @@ TFmGestGruppi::TFmGestGruppi(TDmFitox &dm, QWidget *parent)
 
     ui->PgCtrlGruppi->setChangingGuard([this](int) { return PgCtrlGruppiChanging(); });
     connect(ui->PgCtrlGruppi, &QTabWidget::currentChanged, this,
-            [this] { guarded([this] { PgCtrlGruppiChange(); }); });
+            ErrorDisplay::guard([this] { PgCtrlGruppiChange(); }));
 
     FmPlaceGrp = new FormPlacement(this, QStringLiteral("GestGrpSection"), m_dm.iniPath());
     ui->PgCtrlGruppi->setCurrentIndex(0);
@@ -78,13 +68,13 @@ TFmGestGruppi::~TFmGestGruppi() = default;
 
 TFmGestGruppi::Page TFmGestGruppi::farm() const
 {
-    return {m_dm.IB_GrpFarm, "COD_GRP", ui->IB_EdDescGrpFarm,
+    return {m_dm.IB_GrpFarm(), "COD_GRP", ui->IB_EdDescGrpFarm,
             ui->BtnFarm_Nw, ui->BtnFarm_Ed, ui->BtnFarm_Sv, ui->BtnFarm_Del};
 }
 
 TFmGestGruppi::Page TFmGestGruppi::mal() const
 {
-    return {m_dm.IB_Malattie, "COD_MAL", ui->IB_EdDescGrpMal,
+    return {m_dm.IB_Malattie(), "COD_MAL", ui->IB_EdDescGrpMal,
             ui->BtnMal_Nw, ui->BtnMal_Ed, ui->BtnMal_Sv, ui->BtnMal_Del};
 }
 
@@ -93,30 +83,30 @@ void TFmGestGruppi::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_activated) {
         m_activated = true;
-        guarded([this] { FormActivate(); });
+        ErrorDisplay::run([this] { FormActivate(); });
     }
 }
 
 void TFmGestGruppi::FormActivate()
 {
-    m_dm.IB_GrpFarm->open();
+    m_dm.IB_GrpFarm()->open();
     AbilitaGruppi();
 }
 
 bool TFmGestGruppi::PgCtrlGruppiChanging()
 {
-    return !m_dm.IB_GrpFarm->isEditing() && !m_dm.IB_Malattie->isEditing();
+    return !m_dm.IB_GrpFarm()->isEditing() && !m_dm.IB_Malattie()->isEditing();
 }
 
 void TFmGestGruppi::PgCtrlGruppiChange()
 {
-    m_dm.IB_GrpFarm->close();
-    m_dm.IB_Malattie->close();
+    m_dm.IB_GrpFarm()->close();
+    m_dm.IB_Malattie()->close();
     if (ui->PgCtrlGruppi->currentIndex() == 0) {
-        m_dm.IB_GrpFarm->open();
+        m_dm.IB_GrpFarm()->open();
         AbilitaGruppi();
     } else {
-        m_dm.IB_Malattie->open();
+        m_dm.IB_Malattie()->open();
         AbilitaMalattie();
     }
 }
@@ -165,7 +155,7 @@ void TFmGestGruppi::nuovo(const Page &page)
 {
     if (!page.query->isEditing()) {
         page.query->append(); // the insert hook leaves the highest key in MaxCodTb
-        page.query->setValue(QLatin1String(page.key), m_dm.MaxCodTb + 1);
+        page.query->setValue(QLatin1String(page.key), m_dm.MaxCodTb() + 1);
     }
     page.edit->setFocus();
     abilita(page);
@@ -226,7 +216,7 @@ bool TFmGestGruppi::FormCloseQuery()
 {
     // A change left pending on a shared query would be written later by
     // another window's commit.
-    for (const Dataset *q : {m_dm.IB_GrpFarm, m_dm.IB_Malattie}) {
+    for (const Dataset *q : {m_dm.IB_GrpFarm(), m_dm.IB_Malattie()}) {
         if (q->isEditing() || q->hasPendingUpdates()) {
             MessageService::instance().show(
                 QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!"),

@@ -22,14 +22,6 @@ namespace {
 
 const QChar kCR(13);
 
-// Handlers run from signals and events: an error must not cross the event
-// loop, the program's error display shows it.
-template<typename F>
-void guarded(F &&handler)
-{
-    ErrorDisplay::run(std::forward<F>(handler));
-}
-
 MessageService &messages()
 {
     return MessageService::instance();
@@ -62,7 +54,7 @@ TFmGestPatologie::TFmGestPatologie(TDmFitox &dm, QWidget *parent)
     setObjectName(QStringLiteral("FmGestPatologie"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     ui->IB_EdCodPat->setDataField(pat, QStringLiteral("IDPATOLOGIA"));
     ui->IB_EdDesPat->setDataField(pat, QStringLiteral("DESCRIZIONE"));
     ui->IB_EdMalattia->setDataField(pat, QStringLiteral("IDMALATTIA"));
@@ -70,14 +62,14 @@ TFmGestPatologie::TFmGestPatologie(TDmFitox &dm, QWidget *parent)
     ui->IB_EdCodPat->setAlwaysReadOnly(true);
     ui->IB_EdCodPat->setStyleSheet(QStringLiteral("background-color: #FFF6D5;"));
 
-    ui->IBGr_OffLib->setDataset(m_dm.IB_VistaPatFar);
+    ui->IBGr_OffLib->setDataset(m_dm.IB_VistaPatFar());
     ui->IBGr_OffLib->datasetModel()->setCurrentRowBold(true);
-    ui->IB_ECodFarm->setDataField(m_dm.IB_VistaPatFar, QStringLiteral("COD_FAR"));
+    ui->IB_ECodFarm->setDataField(m_dm.IB_VistaPatFar(), QStringLiteral("COD_FAR"));
 
-    ui->IB_GrdPrescr->setDataset(m_dm.IB_Prescr);
+    ui->IB_GrdPrescr->setDataset(m_dm.IB_Prescr());
     ui->IB_GrdPrescr->datasetModel()->setCurrentRowBold(true);
-    ui->IB_IncRicGen->setDataset(m_dm.IB_Prescr);
-    ui->IB_EdPrescr->setDataField(m_dm.IB_Prescr, QStringLiteral("DES_PRESC"));
+    ui->IB_IncRicGen->setDataset(m_dm.IB_Prescr());
+    ui->IB_EdPrescr->setDataField(m_dm.IB_Prescr(), QStringLiteral("DES_PRESC"));
 
     // Glyph buttons: the hints say what they do.
     const struct
@@ -122,13 +114,13 @@ TFmGestPatologie::TFmGestPatologie(TDmFitox &dm, QWidget *parent)
                     const QSignalBlocker block(indicator);
                     indicator->moveSection(to, from);
                 }
-                guarded([this, from, to] { moveTerapia(from, to); });
+                ErrorDisplay::run([this, from, to] { moveTerapia(from, to); });
             });
     PopMnDel = new QMenu(this);
     PopMnDel->setObjectName(QStringLiteral("PopMnDel"));
     DeleteTerap = PopMnDel->addAction(QStringLiteral("&Cancella terapia"));
     DeleteTerap->setObjectName(QStringLiteral("DeleteTerap"));
-    connect(DeleteTerap, &QAction::triggered, this, [this] { guarded([this] { DeleteTerapClick(); }); });
+    connect(DeleteTerap, &QAction::triggered, this, ErrorDisplay::guard([this] { DeleteTerapClick(); }));
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
         const int row = grid->rowAt(pos.y());
         if (row >= 0)
@@ -144,7 +136,7 @@ TFmGestPatologie::TFmGestPatologie(TDmFitox &dm, QWidget *parent)
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, ErrorDisplay::guard([this, handler] { (this->*handler)(); }));
         bindAction(a, button);
         return a;
     };
@@ -161,7 +153,7 @@ TFmGestPatologie::TFmGestPatologie(TDmFitox &dm, QWidget *parent)
 
     const auto bind = [this](QAbstractButton *button, void (TFmGestPatologie::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+                ErrorDisplay::guard([this, handler] { (this->*handler)(); }));
     };
     bind(ui->BtnSvPat, &TFmGestPatologie::BtnSvPatClick);
     bind(ui->BtnFindMal, &TFmGestPatologie::BtnFindMalClick);
@@ -178,11 +170,11 @@ TFmGestPatologie::TFmGestPatologie(TDmFitox &dm, QWidget *parent)
     bind(ui->BtnGiuTer, &TFmGestPatologie::BtnGiuTerClick);
     bind(ui->BtnSvTer, &TFmGestPatologie::BtnSvTerClick);
     connect(ui->IB_GrdPrescr, &DataGrid::rowActivated, this,
-            [this] { guarded([this] { IB_GrdPrescrCellDblClick(); }); });
+            ErrorDisplay::guard([this] { IB_GrdPrescrCellDblClick(); }));
 
     ui->PgCtrlPatol->setChangingGuard([this](int) { return PgCtrlPatolChanging(); });
 
-    for (Dataset *d : {m_dm.IB_Patologie, m_dm.IB_VistaPatFar, m_dm.IB_Prescr})
+    for (Dataset *d : {m_dm.IB_Patologie(), m_dm.IB_VistaPatFar(), m_dm.IB_Prescr()})
         connect(d, &Dataset::dataChanged, this, [this] { DsPatologieDataChange(); });
 
     FmPlacePat = new FormPlacement(this, QStringLiteral("GestPatSection"), m_dm.iniPath());
@@ -196,7 +188,7 @@ TFmGestPatologie::TFmGestPatologie(TDmFitox &dm, QWidget *parent)
     for (QAbstractButton *b : {ui->BtnFarm_Nw, ui->BtnFarm_Ed, ui->BtnFarm_Sv, ui->BtnFarm_Del})
         b->setEnabled(true);
     ui->BtnFindFarm->setEnabled(false);
-    guarded([this] { followPathology(); });
+    ErrorDisplay::run([this] { followPathology(); });
     DsPatologieDataChange();
 }
 
@@ -220,7 +212,7 @@ int TFmGestPatologie::codPat() const
 void TFmGestPatologie::AbilitaComandi()
 {
     ui->PgCtrlPatol->setEnabled(true);
-    const Dataset *pat = m_dm.IB_Patologie;
+    const Dataset *pat = m_dm.IB_Patologie();
     const auto set = [this](bool nuovo, bool modifica, bool cancella, bool salva, bool trova,
                             bool malattia) {
         ActNewPat->setEnabled(nuovo);
@@ -251,7 +243,7 @@ void TFmGestPatologie::AbilitaComandi()
 
 void TFmGestPatologie::AbilitaFarmaci()
 {
-    const Dataset *links = m_dm.IB_VistaPatFar;
+    const Dataset *links = m_dm.IB_VistaPatFar();
     const auto set = [this](bool nuovo, bool modifica, bool cancella, bool salva, bool cerca) {
         ui->BtnFarm_Nw->setEnabled(nuovo);
         ui->BtnFarm_Ed->setEnabled(modifica);
@@ -278,7 +270,7 @@ void TFmGestPatologie::AbilitaFarmaci()
 
 void TFmGestPatologie::AbilitaPrescrizioni()
 {
-    const Dataset *phrases = m_dm.IB_Prescr;
+    const Dataset *phrases = m_dm.IB_Prescr();
     const auto set = [this](bool nuovo, bool modifica, bool cancella, bool salva) {
         ui->BtnPresc_Nw->setEnabled(nuovo);
         ui->BtnPresc_Ed->setEnabled(modifica);
@@ -306,14 +298,14 @@ void TFmGestPatologie::AbilitaPrescrizioni()
 
 void TFmGestPatologie::followPathology(bool force)
 {
-    const Dataset *pat = m_dm.IB_Patologie;
+    const Dataset *pat = m_dm.IB_Patologie();
     if (pat->isEditing())
         return; // the pages are disabled meanwhile; they follow after save or abandon
     const int code = codPat();
     if (!force && code == m_shownPathology)
         return;
     m_shownPathology = code;
-    Dataset *links = m_dm.IB_VistaPatFar;
+    Dataset *links = m_dm.IB_VistaPatFar();
     if (links->isEditing())
         links->cancel();
     links->close();
@@ -327,10 +319,10 @@ void TFmGestPatologie::followPathology(bool force)
 
 void TFmGestPatologie::ActNewPatExecute()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     if (browsingOrClosed(pat)) {
         pat->append(); // the insert hook leaves the highest code in MaxCodTb
-        pat->setValue(QStringLiteral("IDPATOLOGIA"), m_dm.MaxCodTb + 1);
+        pat->setValue(QStringLiteral("IDPATOLOGIA"), m_dm.MaxCodTb() + 1);
         ui->LbDescMalattia->clear();
     }
     AbilitaComandi();
@@ -339,7 +331,7 @@ void TFmGestPatologie::ActNewPatExecute()
 
 void TFmGestPatologie::ActEditPatExecute()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     if (browsingOrClosed(pat) && pat->isActive() && pat->currentRow() >= 0)
         pat->edit();
     AbilitaComandi();
@@ -348,7 +340,7 @@ void TFmGestPatologie::ActEditPatExecute()
 
 void TFmGestPatologie::BtnSvPatClick()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     if (pat->isEditing()) {
         try {
             KnowledgeStore::saveRow(m_dm, pat);
@@ -363,7 +355,7 @@ void TFmGestPatologie::BtnSvPatClick()
 
 void TFmGestPatologie::ActDelPatExecute()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     const auto after = qScopeGuard([this] {
         AbilitaComandi();
         followPathology();
@@ -384,10 +376,10 @@ void TFmGestPatologie::ActFindPatExecute()
         AbilitaComandi();
         AbilitaPrescrizioni();
     });
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->setPresentation(m_dm.IB_Patologie->presentation());
-    frm->setTransaction(m_dm.IBTransaction);
+    frm->setPresentation(m_dm.IB_Patologie()->presentation());
+    frm->setTransaction(m_dm.IBTransaction());
     frm->IgnoreFieldsVisible = true;
     frm->Results().clear();
     frm->Execute(QStringLiteral("SELECT * FROM PATOLOGIE"));
@@ -403,14 +395,14 @@ void TFmGestPatologie::ActFindPatExecute()
 
 void TFmGestPatologie::BtnFindMalClick()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     const auto after = qScopeGuard([this] { AbilitaComandi(); });
     if (!pat->isEditing())
         return;
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->setPresentation(m_dm.IB_Malattie->presentation());
-    frm->setTransaction(m_dm.IBTransaction);
+    frm->setPresentation(m_dm.IB_Malattie()->presentation());
+    frm->setTransaction(m_dm.IBTransaction());
     frm->Results().clear();
     frm->Execute(QStringLiteral("SELECT * FROM MALATTIE"));
     if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !pat->isEditing())
@@ -421,10 +413,10 @@ void TFmGestPatologie::BtnFindMalClick()
 
 void TFmGestPatologie::DsPatologieDataChange()
 {
-    if (m_dm.IB_Patologie->state() == Dataset::State::Browse)
+    if (m_dm.IB_Patologie()->state() == Dataset::State::Browse)
         ui->LbDescMalattia->setText(m_dm.DescrMalattia(ui->IB_EdMalattia->text()).value(0));
     // The remedy of the link row in front, as the remedy search would name it.
-    const Dataset *links = m_dm.IB_VistaPatFar;
+    const Dataset *links = m_dm.IB_VistaPatFar();
     if (links->state() == Dataset::State::Browse)
         ui->LbDescFarm->setText(links->currentRow() >= 0 ? links->text(QStringLiteral("DESCRIZIONE"))
                                                          : QString());
@@ -440,7 +432,7 @@ bool TFmGestPatologie::FormCloseQuery()
     // A link or phrase left in edit on these shared queries would be
     // written by the next commit of any window: it is refused like the
     // pathology's own changes.
-    for (const Dataset *d : {m_dm.IB_Patologie, m_dm.IB_VistaPatFar, m_dm.IB_Prescr}) {
+    for (const Dataset *d : {m_dm.IB_Patologie(), m_dm.IB_VistaPatFar(), m_dm.IB_Prescr()}) {
         if (d->hasPendingUpdates() || d->isEditing()) {
             tell(QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!"),
                  MessageService::Kind::Information);
@@ -465,14 +457,14 @@ void TFmGestPatologie::reject()
 
 void TFmGestPatologie::BtnFarm_NwClick()
 {
-    Dataset *links = m_dm.IB_VistaPatFar;
+    Dataset *links = m_dm.IB_VistaPatFar();
     if (browsingOrClosed(links)) {
         if (!links->isActive()) {
             links->setParam(QStringLiteral("CodPat"), codPat());
             links->open();
         }
         links->append(); // the insert hook leaves the highest ID_PATFAR in MaxCodTb
-        links->setValue(QStringLiteral("ID_PATFAR"), m_dm.MaxCodTb + 1);
+        links->setValue(QStringLiteral("ID_PATFAR"), m_dm.MaxCodTb() + 1);
         links->setValue(QStringLiteral("COD_PAT"), codPat());
         ui->LbDescFarm->clear();
     }
@@ -482,7 +474,7 @@ void TFmGestPatologie::BtnFarm_NwClick()
 
 void TFmGestPatologie::BtnFarm_EdClick()
 {
-    Dataset *links = m_dm.IB_VistaPatFar;
+    Dataset *links = m_dm.IB_VistaPatFar();
     if (browsingOrClosed(links) && links->isActive() && links->currentRow() >= 0)
         links->edit();
     ui->IB_ECodFarm->setFocus();
@@ -491,7 +483,7 @@ void TFmGestPatologie::BtnFarm_EdClick()
 
 void TFmGestPatologie::BtnFarm_SvClick()
 {
-    Dataset *links = m_dm.IB_VistaPatFar;
+    Dataset *links = m_dm.IB_VistaPatFar();
     if (links->isEditing()) {
         try {
             KnowledgeStore::saveRow(m_dm, links);
@@ -508,7 +500,7 @@ void TFmGestPatologie::BtnFarm_SvClick()
 
 void TFmGestPatologie::BtnFarm_DelClick()
 {
-    Dataset *links = m_dm.IB_VistaPatFar;
+    Dataset *links = m_dm.IB_VistaPatFar();
     const auto after = qScopeGuard([this] { AbilitaFarmaci(); });
     if (links->isEditing()) {
         if (ask(QStringLiteral("Abbandonare le Modifiche?"), MessageService::Kind::Confirmation))
@@ -522,13 +514,13 @@ void TFmGestPatologie::BtnFarm_DelClick()
 
 void TFmGestPatologie::BtnFindFarmClick()
 {
-    Dataset *links = m_dm.IB_VistaPatFar;
+    Dataset *links = m_dm.IB_VistaPatFar();
     if (!links->isEditing())
         return;
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->setPresentation(m_dm.IB_Farmaci->presentation());
-    frm->setTransaction(m_dm.IBTransaction);
+    frm->setPresentation(m_dm.IB_Farmaci()->presentation());
+    frm->setTransaction(m_dm.IBTransaction());
     frm->Results().clear();
     frm->Execute(QStringLiteral("SELECT * FROM FARMACI"));
     if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !links->isEditing())
@@ -541,10 +533,10 @@ void TFmGestPatologie::BtnFindFarmClick()
 
 void TFmGestPatologie::BtnPresc_NwClick()
 {
-    Dataset *phrases = m_dm.IB_Prescr;
+    Dataset *phrases = m_dm.IB_Prescr();
     if (browsingOrClosed(phrases)) {
         phrases->append(); // the insert hook leaves the highest COD_PRESC in MaxCodTb
-        phrases->setValue(QStringLiteral("COD_PRESC"), m_dm.MaxCodTb + 1);
+        phrases->setValue(QStringLiteral("COD_PRESC"), m_dm.MaxCodTb() + 1);
     }
     ui->IB_EdPrescr->setFocus();
     AbilitaPrescrizioni();
@@ -552,7 +544,7 @@ void TFmGestPatologie::BtnPresc_NwClick()
 
 void TFmGestPatologie::BtnPresc_EdClick()
 {
-    Dataset *phrases = m_dm.IB_Prescr;
+    Dataset *phrases = m_dm.IB_Prescr();
     if (browsingOrClosed(phrases) && phrases->isActive() && phrases->currentRow() >= 0)
         phrases->edit();
     ui->IB_EdPrescr->setFocus();
@@ -561,7 +553,7 @@ void TFmGestPatologie::BtnPresc_EdClick()
 
 void TFmGestPatologie::BtnPresc_SvClick()
 {
-    Dataset *phrases = m_dm.IB_Prescr;
+    Dataset *phrases = m_dm.IB_Prescr();
     if (phrases->isEditing()) {
         const int code = phrases->value(QStringLiteral("COD_PRESC")).toInt();
         try {
@@ -591,7 +583,7 @@ void TFmGestPatologie::BtnPresc_SvClick()
 
 void TFmGestPatologie::BtnPresc_DelClick()
 {
-    Dataset *phrases = m_dm.IB_Prescr;
+    Dataset *phrases = m_dm.IB_Prescr();
     const auto after = qScopeGuard([this] { AbilitaPrescrizioni(); });
     if (phrases->isEditing()) {
         if (ask(QStringLiteral("Abbandonare le Modifiche?"), MessageService::Kind::Confirmation))
@@ -618,7 +610,7 @@ void TFmGestPatologie::CaricaTerapie(int pathology)
 {
     ui->StrGridTerapie->setHorizontalHeaderLabels(
         {QStringLiteral("Pres."), QStringLiteral("Ord."), QStringLiteral("Descrizione")});
-    Dataset *phrases = m_dm.IB_Prescr;
+    Dataset *phrases = m_dm.IB_Prescr();
     if (!phrases->isActive())
         phrases->open();
     m_terapie.clear();
@@ -665,7 +657,7 @@ void TFmGestPatologie::selectTerapia(int row)
 
 void TFmGestPatologie::IB_GrdPrescrCellDblClick()
 {
-    const Dataset *phrases = m_dm.IB_Prescr;
+    const Dataset *phrases = m_dm.IB_Prescr();
     // Only a stored phrase can be listed: a new one has no row to point at yet.
     if (phrases->state() != Dataset::State::Browse || phrases->currentRow() < 0)
         return;

@@ -18,22 +18,6 @@ void changed(TDmFitox &dm)
 
 } // namespace
 
-void inTransaction(Transaction *transaction, const std::function<void()> &work)
-{
-    transaction->startIfNone();
-    try {
-        work();
-        transaction->commit();
-    } catch (...) {
-        try {
-            transaction->rollback();
-        } catch (const DbError &) {
-            // the first error is the one to show
-        }
-        throw;
-    }
-}
-
 void saveRow(TDmFitox &dm, Dataset *dataset)
 {
     if (!dataset->isEditing())
@@ -44,7 +28,7 @@ void saveRow(TDmFitox &dm, Dataset *dataset)
     for (int c = 0; c < dataset->columnCount(); ++c)
         typed << dataset->value(c);
     try {
-        inTransaction(dm.IBTransaction, [dataset] { dataset->post(); });
+        dm.IBTransaction()->run([dataset] { dataset->post(); });
     } catch (const std::exception &) {
         if (!dataset->isEditing() && dataset->isActive()) {
             try {
@@ -65,17 +49,17 @@ void saveRow(TDmFitox &dm, Dataset *dataset)
 
 void deleteRow(TDmFitox &dm, Dataset *dataset)
 {
-    inTransaction(dm.IBTransaction, [dataset] { dataset->deleteRow(); });
+    dm.IBTransaction()->run([dataset] { dataset->deleteRow(); });
     changed(dm);
 }
 
 void deletePathology(TDmFitox &dm)
 {
-    Dataset *pathologies = dm.IB_Patologie;
+    Dataset *pathologies = dm.IB_Patologie();
     if (pathologies->currentRow() < 0)
         throw DbError(QStringLiteral("No pathology to delete"));
     const QVariant code = pathologies->value(QStringLiteral("IDPATOLOGIA"));
-    inTransaction(dm.IBTransaction, [&dm, pathologies, code] {
+    dm.IBTransaction()->run([&dm, pathologies, code] {
         // Links left behind would show as empty rows in the composer's lists.
         const QVariantMap params{{QStringLiteral("CodPat"), code}};
         Dataset::execute(dm.IB_DbFitox(),
@@ -89,11 +73,11 @@ void deletePathology(TDmFitox &dm)
 
 void deletePhrase(TDmFitox &dm)
 {
-    Dataset *catalogue = dm.IB_Prescr;
+    Dataset *catalogue = dm.IB_Prescr();
     if (catalogue->currentRow() < 0)
         throw DbError(QStringLiteral("No phrase to delete"));
     const QVariant code = catalogue->value(QStringLiteral("COD_PRESC"));
-    inTransaction(dm.IBTransaction, [&dm, catalogue, code] {
+    dm.IBTransaction()->run([&dm, catalogue, code] {
         Dataset::execute(dm.IB_DbFitox(),
                          QStringLiteral("delete from PATPRES where COD_PRE = :CodPre"),
                          {{QStringLiteral("CodPre"), code}});
@@ -104,7 +88,7 @@ void deletePhrase(TDmFitox &dm)
 
 QVector<PhraseRow> phrases(TDmFitox &dm, int pathology)
 {
-    Dataset *q = dm.IB_QryGen;
+    Dataset *q = dm.IB_QryGen();
     q->close();
     q->setSql(QStringLiteral("select a.*, b.des_presc from PATPRES a left join PRESCRIZ b "
                              "on a.COD_PRE = b.COD_PRESC where cod_pat = :CodPat "
@@ -125,8 +109,8 @@ QVector<PhraseRow> phrases(TDmFitox &dm, int pathology)
 
 void storePhrases(TDmFitox &dm, int pathology, const QVector<int> &codes)
 {
-    Dataset *rows = dm.IB_PatPres;
-    inTransaction(dm.IBTransaction, [&dm, rows, pathology, &codes] {
+    Dataset *rows = dm.IB_PatPres();
+    dm.IBTransaction()->run([&dm, rows, pathology, &codes] {
         Dataset::execute(dm.IB_DbFitox(),
                          QStringLiteral("delete from PATPRES where cod_pat = :CodPat"),
                          {{QStringLiteral("CodPat"), pathology}});
@@ -137,7 +121,7 @@ void storePhrases(TDmFitox &dm, int pathology, const QVector<int> &codes)
         rows->open();
         for (int position = 0; position < codes.size(); ++position) {
             rows->append(); // the insert hook leaves the highest ID_PP in MaxCodTb
-            rows->setValue(QStringLiteral("ID_PP"), dm.MaxCodTb + 1);
+            rows->setValue(QStringLiteral("ID_PP"), dm.MaxCodTb() + 1);
             rows->setValue(QStringLiteral("COD_PAT"), pathology);
             rows->setValue(QStringLiteral("COD_PRE"), codes.at(position));
             rows->setValue(QStringLiteral("COD_ORD"), position);

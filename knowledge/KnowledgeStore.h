@@ -17,10 +17,6 @@ class Transaction;
 // description the other windows show is the stored one.
 namespace KnowledgeStore {
 
-// Runs `work` in the transaction: started unless one is active, committed
-// at the end; any error rolls it back and passes on.
-void inTransaction(Transaction *transaction, const std::function<void()> &work);
-
 // Saves the row `dataset` is editing or inserting (nothing when it is not).
 // When the database refuses, the transaction is rolled back and the row is
 // back in edit or insert with what the user typed, so nothing half-posted is

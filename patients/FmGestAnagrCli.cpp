@@ -25,14 +25,6 @@ const QString kAllPatients = QStringLiteral("SELECT * FROM ANAG ORDER BY COGNOME
 const QString kPickedPatient =
     QStringLiteral("SELECT * FROM ANAG WHERE CODANAG = :CodCli ORDER BY COGNOME");
 
-// Handlers run from signals and events: an error must not cross the
-// event loop, the program's error display shows it.
-template<typename F>
-void guarded(F &&handler)
-{
-    ErrorDisplay::run(std::forward<F>(handler));
-}
-
 // A focus change the user made inside the window, as opposed to the window
 // losing or regaining the focus (a message box, another program): only the
 // former enters or leaves a box.
@@ -60,7 +52,7 @@ TFmGestAnagrCli::TFmGestAnagrCli(TDmFitox &dm, QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     resize(778, 540);
 
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     const struct
     {
         DbLineEdit *box;
@@ -96,7 +88,7 @@ TFmGestAnagrCli::TFmGestAnagrCli(TDmFitox &dm, QWidget *parent)
 
     const auto bind = [this](QPushButton *button, void (TFmGestAnagrCli::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] {
-            guarded([this, handler] { (this->*handler)(); });
+            ErrorDisplay::run([this, handler] { (this->*handler)(); });
         });
     };
     bind(ui->BtnNewAnag, &TFmGestAnagrCli::BtnNewAnagClick);
@@ -106,9 +98,9 @@ TFmGestAnagrCli::TFmGestAnagrCli(TDmFitox &dm, QWidget *parent)
     bind(ui->BtnInsAnag, &TFmGestAnagrCli::BtnInsAnagClick);
     bind(ui->BtnChiudi, &TFmGestAnagrCli::BtnChiudiClick);
     connect(ui->BtnFindProv, &QToolButton::clicked, this,
-            [this] { guarded([this] { BtnFindProvClick(); }); });
+            ErrorDisplay::guard([this] { BtnFindProvClick(); }));
     connect(ui->IB_GrSelezDaQry, &DataGrid::rowActivated, this,
-            [this] { guarded([this] { IB_GrSelezDaQryDblClick(); }); });
+            ErrorDisplay::guard([this] { IB_GrSelezDaQryDblClick(); }));
 
     ui->IB_EdCognome->installEventFilter(this);
     ui->IB_EdNome->installEventFilter(this);
@@ -126,14 +118,14 @@ TFmGestAnagrCli::~TFmGestAnagrCli() = default;
 
 QString TFmGestAnagrCli::tradotto(const QString &italian, int entry) const
 {
-    return Catalogue::traduci(m_dm.Lingua, italian, entry);
+    return Catalogue::traduci(m_dm.Lingua(), italian, entry);
 }
 
 void TFmGestAnagrCli::FormCreate()
 {
     AbilitaPulsanti();
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
 }
 
 void TFmGestAnagrCli::Traduci(int lingua)
@@ -168,7 +160,7 @@ void TFmGestAnagrCli::showEvent(QShowEvent *event)
     m_closing = false;
     if (!m_activated) {
         m_activated = true;
-        guarded([this] { FormActivate(); });
+        ErrorDisplay::run([this] { FormActivate(); });
     }
     AbilitaPulsanti();
 }
@@ -190,10 +182,10 @@ bool TFmGestAnagrCli::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusOut && movedByUser(event)
             && (watched == ui->IB_EdCognome || watched == ui->IB_EdNome)) {
             auto *box = static_cast<QLineEdit *>(watched);
-            guarded([this, box] { DbEdCognExit(box); });
+            ErrorDisplay::run([this, box] { DbEdCognExit(box); });
         } else if (event->type() == QEvent::FocusIn && movedByUser(event)
                    && watched == ui->IB_IncRicGen) {
-            guarded([this] { IB_IncRicGenEnter(); });
+            ErrorDisplay::run([this] { IB_IncRicGenEnter(); });
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -209,7 +201,7 @@ void TFmGestAnagrCli::AbilitaPulsanti()
         ui->BtnModif->setEnabled(modifica);
         ui->BtnInsAnag->setEnabled(seleziona);
     };
-    const Dataset *anag = m_dm.IB_Anag;
+    const Dataset *anag = m_dm.IB_Anag();
     switch (anag->state()) {
     case Dataset::State::Inactive:
     case Dataset::State::Prepared:
@@ -232,11 +224,11 @@ void TFmGestAnagrCli::AbilitaPulsanti()
 
 void TFmGestAnagrCli::openAnag(bool onlyPicked)
 {
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     anag->close();
     if (onlyPicked) {
         anag->setSql(kPickedPatient);
-        anag->setParam(QStringLiteral("CodCli"), m_dm.PazienteScelto);
+        anag->setParam(QStringLiteral("CodCli"), m_dm.PazienteScelto());
     } else {
         anag->setSql(kAllPatients);
     }
@@ -247,13 +239,13 @@ void TFmGestAnagrCli::FormActivate()
 {
     // The patient picked last comes back alone; the search box brings the
     // rest of the registry.
-    openAnag(m_dm.PazienteScelto != 0);
+    openAnag(m_dm.PazienteScelto() != 0);
     AbilitaPulsanti();
 }
 
 void TFmGestAnagrCli::IB_IncRicGenEnter()
 {
-    if (m_dm.IB_Anag->isEditing())
+    if (m_dm.IB_Anag()->isEditing())
         return;
     openAnag(false);
     // The grid may have gone from no rows to the whole registry.
@@ -262,10 +254,10 @@ void TFmGestAnagrCli::IB_IncRicGenEnter()
 
 void TFmGestAnagrCli::BtnNewAnagClick()
 {
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing()) {
         anag->append(); // the insert hook leaves the highest code in MaxCodCli
-        anag->setValue(QStringLiteral("CODANAG"), m_dm.MaxCodCli + 1);
+        anag->setValue(QStringLiteral("CODANAG"), m_dm.MaxCodCli() + 1);
     }
     AbilitaPulsanti();
     ui->IB_EdCognome->setFocus();
@@ -273,7 +265,7 @@ void TFmGestAnagrCli::BtnNewAnagClick()
 
 void TFmGestAnagrCli::BtnModifClick()
 {
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing())
         anag->edit();
     AbilitaPulsanti();
@@ -283,23 +275,16 @@ void TFmGestAnagrCli::BtnConfAnagClick()
 {
     const QString failure = tradotto(QStringLiteral("Errore (N0003) Contattare l'Amministratore!!"),
                                      168);
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (anag->isEditing()) {
-        Transaction *transaction = m_dm.IBTransaction1;
         try {
-            transaction->startIfNone();
-            ui->IB_EdCodice->setFocus();
-            transaction->commit(); // posts the row first
+            // The commit posts the row first; a row that cannot be written
+            // is rolled back, so nothing half-saved stays pending.
+            m_dm.IBTransaction1()->run([this] { ui->IB_EdCodice->setFocus(); });
         } catch (const DbError &e) {
             MessageService::instance().show(failure + QChar(13) + e.message(),
                                             MessageService::Kind::Information,
                                             MessageService::Buttons::Ok);
-            // Nothing half-saved stays pending in the shared transaction:
-            // the row that could not be written is dropped.
-            try {
-                transaction->rollback();
-            } catch (const DbError &) {
-            }
         }
         AbilitaPulsanti();
     }
@@ -325,10 +310,10 @@ void TFmGestAnagrCli::selezione(SelectionFrom from)
     if (MessageService::instance().show(question, MessageService::Kind::Information,
                                         MessageService::Buttons::YesNo)
         == MessageService::Answer::Yes) {
-        const Dataset *anag = m_dm.IB_Anag;
+        const Dataset *anag = m_dm.IB_Anag();
         const QVariant code = anag->isActive() ? anag->value(QStringLiteral("CODANAG")) : QVariant();
         m_codAnagSelezionato = code.toString();
-        m_dm.PazienteScelto = code.toInt();
+        m_dm.setPazienteScelto(code.toInt());
     }
     // The dialog closes whatever the answer.
     done(m_codAnagSelezionato.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
@@ -338,25 +323,14 @@ void TFmGestAnagrCli::BtnDelAnagClick()
 {
     const QString abandon = tradotto(QStringLiteral("Abbandonare le Modifiche?"), 169);
     const QString remove = tradotto(QStringLiteral("Cancellare l'anagrafica selezionata?"), 170);
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     auto buttons = qScopeGuard([this] { AbilitaPulsanti(); });
     if (!anag->isEditing()) {
         if (!MessageService::instance().confirm(remove))
             return;
         // Committed at once, like the registry's own deletion: the therapy
         // history of the patient stays where it is.
-        Transaction *transaction = m_dm.IBTransaction1;
-        try {
-            transaction->startIfNone();
-            anag->deleteRow();
-            transaction->commit();
-        } catch (const DbError &) {
-            try {
-                transaction->rollback();
-            } catch (const DbError &) {
-            }
-            throw;
-        }
+        m_dm.IBTransaction1()->run([anag] { anag->deleteRow(); });
     } else if (MessageService::instance().confirm(abandon)) {
         anag->cancel();
     }
@@ -369,7 +343,7 @@ void TFmGestAnagrCli::DbEdCognExit(QLineEdit *box)
     auto *bound = static_cast<DbLineEdit *>(box);
     const QString written = NameCase::capitalizeWords(box->text());
     if (written != box->text()) {
-        Dataset *anag = m_dm.IB_Anag;
+        Dataset *anag = m_dm.IB_Anag();
         if (anag->isEditing())
             anag->setValue(bound->dataField(), textOrNull(written));
         // While browsing only the box changes, as it would on screen.
@@ -388,19 +362,19 @@ void TFmGestAnagrCli::DbEdCognExit(QLineEdit *box)
 
 void TFmGestAnagrCli::BtnFindProvClick()
 {
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing())
         return;
     // Owned by this dialog, freed here also when an error passes.
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
     frm->FieldsGridLabel().clear();
     frm->OrderingItems().clear();
     frm->OrderingLinks().clear();
     frm->SearchingLinks().clear();
-    frm->setPresentation(m_dm.IB_VistaComu->presentation());
+    frm->setPresentation(m_dm.IB_VistaComu()->presentation());
     frm->setOrderingItemNo(4);
-    frm->setTransaction(m_dm.IBTransaction1);
+    frm->setTransaction(m_dm.IBTransaction1());
     frm->Results().clear();
     frm->Execute(QStringLiteral("SELECT * FROM V_PROVCOMU"));
     if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !anag->isEditing())
@@ -419,7 +393,7 @@ void TFmGestAnagrCli::BtnChiudiClick()
 
 void TFmGestAnagrCli::FormClose()
 {
-    m_dm.IB_Anag->close();
+    m_dm.IB_Anag()->close();
     m_activated = false;
 }
 

@@ -47,8 +47,8 @@ TFmRicAna::~TFmRicAna() = default;
 
 void TFmRicAna::FormCreate()
 {
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
 }
 
 void TFmRicAna::Traduci(int lingua)
@@ -84,16 +84,16 @@ void TFmRicAna::BtnAttRicercaClick()
 {
     // Freed before this step ends, also when the engine refuses the search;
     // the text then stays in the box for correction.
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
     frm->FieldsGridLabel().clear();
     frm->OrderingItems().clear();
     frm->OrderingLinks().clear();
     frm->SearchingLinks().clear();
     // The patient code comes first, one pixel wide: it is value 0 of a pick.
-    frm->setPresentation(m_dm.IB_Anag->presentation());
+    frm->setPresentation(m_dm.IB_Anag()->presentation());
     frm->setOrderingItemNo(2);
-    frm->setTransaction(m_dm.IBTransaction1);
+    frm->setTransaction(m_dm.IBTransaction1());
     frm->Results().clear();
     const PatientSearch::Statement s = PatientSearch::statement(criterio(), ui->Ricerca->text());
     frm->Execute(s.sql, s.params);

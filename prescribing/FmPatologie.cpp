@@ -45,41 +45,40 @@ TFmPatologie::TFmPatologie(TDmFitox &dm, QWidget *parent)
     ui->BtnStampa->setMenu(PopMnStampe);
 
     // DsPatologie: the grid and the search box browse the shared pathology query.
-    ui->IB_GrPatologie->setDataset(m_dm.IB_Patologie);
-    ui->IB_IncRicGen->setDataset(m_dm.IB_Patologie);
+    ui->IB_GrPatologie->setDataset(m_dm.IB_Patologie());
+    ui->IB_IncRicGen->setDataset(m_dm.IB_Patologie());
 
-    const auto guarded = [](auto f) { return [f] { ErrorDisplay::run(f); }; };
     connect(ui->CmbBoxGruppo, &QComboBox::activated, this,
-            guarded([this] { CmbBoxGruppoCloseUp(); }));
+            ErrorDisplay::guard([this] { CmbBoxGruppoCloseUp(); }));
     connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this,
-            guarded([this] { IB_GrPatologieDblClick(); }));
+            ErrorDisplay::guard([this] { IB_GrPatologieDblClick(); }));
     connect(ui->IB_IncRicGen, &QLineEdit::textEdited, this,
             [this] { ui->ChkListBoxRicetta->clear(); });
-    connect(ui->BtnRicetta, &QPushButton::clicked, this, guarded([this] { BtnRicettaClick(); }));
+    connect(ui->BtnRicetta, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnRicettaClick(); }));
     connect(ui->BtnSvuota, &QPushButton::clicked, this, [this] { BtnSvuotaClick(); });
-    connect(ui->BtnAnag, &QPushButton::clicked, this, guarded([this] { BtnAnagClick(); }));
-    connect(ui->BtnFarmaci, &QPushButton::clicked, this, guarded([this] { BtnFarmaciClick(); }));
+    connect(ui->BtnAnag, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnAnagClick(); }));
+    connect(ui->BtnFarmaci, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnFarmaciClick(); }));
     connect(ui->BtnFine, &QPushButton::clicked, this, [this] {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
             frame->close();
         else
             close();
     });
-    connect(ui->StpRicA4, &QAction::triggered, this, guarded([this] { StpRicA4Click(true); }));
-    connect(ui->StpRicA5, &QAction::triggered, this, guarded([this] { StpRicA4Click(false); }));
+    connect(ui->StpRicA4, &QAction::triggered, this, ErrorDisplay::guard([this] { StpRicA4Click(true); }));
+    connect(ui->StpRicA5, &QAction::triggered, this, ErrorDisplay::guard([this] { StpRicA4Click(false); }));
     connect(ui->MemoNote, &QPlainTextEdit::textChanged, this,
             [this] { m_composition.setNotes(ui->MemoNote->toPlainText()); });
 
     new FormPlacement(this, QStringLiteral("PatSection"), TDmFitox::nativePath(m_dm.iniPath()));
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
 }
 
 TFmPatologie::~TFmPatologie() = default;
 
 QString TFmPatologie::tr2(const QString &italian, int entry) const
 {
-    return Catalogue::traduci(m_dm.Lingua, italian, entry);
+    return Catalogue::traduci(m_dm.Lingua(), italian, entry);
 }
 
 void TFmPatologie::warn(const QString &text) const
@@ -90,7 +89,7 @@ void TFmPatologie::warn(const QString &text) const
 
 void TFmPatologie::Traduci(int lingua)
 {
-    if (lingua < 1 || lingua > 4)
+    if (!Catalogue::isTranslated(lingua))
         return;
     const auto t = [lingua](int entry) { return Catalogue::entry(lingua, entry); };
     setWindowTitle(t(38));
@@ -159,7 +158,7 @@ void TFmPatologie::changeEvent(QEvent *event)
 
 void TFmPatologie::FormActivate()
 {
-    if (m_dm.Condivisi.NonRicaricare)
+    if (m_dm.Condivisi().NonRicaricare)
         return;
     CaricaGruppoMalattie();
     FiltraPerFarmaco();
@@ -168,7 +167,7 @@ void TFmPatologie::FormActivate()
 void TFmPatologie::CaricaGruppoMalattie()
 {
     const QString all = tr2(QStringLiteral("Tutti"), 58);
-    Dataset *q = m_dm.IB_QryGen;
+    Dataset *q = m_dm.IB_QryGen();
     q->close();
     q->setSql(QStringLiteral("SELECT * FROM MALATTIE ORDER BY DESCMAL"));
     q->open();
@@ -191,7 +190,7 @@ void TFmPatologie::CaricaGruppoMalattie()
 void TFmPatologie::CmbBoxGruppoCloseUp()
 {
     ui->ChkListBoxRicetta->clear();
-    Dataset *q = m_dm.IB_Patologie;
+    Dataset *q = m_dm.IB_Patologie();
     q->close();
     const QString text = ui->CmbBoxGruppo->currentText();
     const int code = text.left(text.indexOf(u'-')).trimmed().toInt();
@@ -207,8 +206,8 @@ void TFmPatologie::CmbBoxGruppoCloseUp()
 
 void TFmPatologie::FiltraPerFarmaco()
 {
-    Dataset *q = m_dm.IB_Patologie;
-    if (m_dm.Condivisi.FarmacoCorrente < 1) {
+    Dataset *q = m_dm.IB_Patologie();
+    if (m_dm.Condivisi().FarmacoCorrente < 1) {
         q->close();
         q->setSql(QStringLiteral("SELECT * FROM PATOLOGIE"));
         q->open();
@@ -218,7 +217,7 @@ void TFmPatologie::FiltraPerFarmaco()
     q->close();
     q->setSql(QStringLiteral("SELECT * FROM PATOLOGIE WHERE IDPATOLOGIA IN "
                              "(select cod_pat from tb_patfar where cod_far = :CodFar)"));
-    q->setParam(QStringLiteral("CodFar"), m_dm.Condivisi.FarmacoCorrente);
+    q->setParam(QStringLiteral("CodFar"), m_dm.Condivisi().FarmacoCorrente);
     q->open();
 }
 
@@ -226,18 +225,18 @@ void TFmPatologie::FiltraPerFarmaco()
 
 void TFmPatologie::IB_GrPatologieDblClick()
 {
-    Dataset *pat = m_dm.IB_Patologie;
+    Dataset *pat = m_dm.IB_Patologie();
     if (!pat->isActive() || pat->currentRow() < 0)
         return;
     ui->EdCodPatol->setText(pat->text(QStringLiteral("IDPATOLOGIA")));
     // The box beside the code shows the pathology chosen (its label says so).
     ui->EdDesPatol->setText(pat->text(QStringLiteral("DESCRIZIONE")));
-    Dataset *phrases = m_dm.IB_VistaPrescriz;
+    Dataset *phrases = m_dm.IB_VistaPrescriz();
     phrases->close();
     phrases->setParam(QStringLiteral("CodPatol"), ui->EdCodPatol->text());
     bool ok = false;
     const int code = ui->EdCodPatol->text().toInt(&ok);
-    m_dm.Condivisi.PatologiaCorrente = ok ? code : 0;
+    m_dm.Condivisi().PatologiaCorrente = ok ? code : 0;
     phrases->open();
     ui->ChkListBoxRicetta->clear();
     const int text = phrases->columnIndex(QStringLiteral("DES_PRESC"));
@@ -302,7 +301,7 @@ void TFmPatologie::choosePatient(const QString &code)
     BtnSvuotaClick();
     m_composition.choosePatient(ui->EdCodAnag->text());
     try {
-        Dataset *q = m_dm.IB_QryGen1;
+        Dataset *q = m_dm.IB_QryGen1();
         q->close();
         q->setSql(QStringLiteral("select * from ANAG where CODANAG = :Codice"));
         q->setParam(QStringLiteral("Codice"), ui->EdCodAnag->text());
@@ -330,7 +329,7 @@ void TFmPatologie::BtnFarmaciClick()
                                                              : window());
     if (!remedies)
         return;
-    m_dm.Condivisi.NonRicaricare = true;
+    m_dm.Condivisi().NonRicaricare = true;
     WindowRegistry::bringToFront(remedies);
 }
 

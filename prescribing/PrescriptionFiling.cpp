@@ -17,9 +17,7 @@ bool PrescriptionFiling::SalvaTerapia(Composition &composition, bool nuova)
     if (patient.isEmpty())
         return false;
     int nr = composition.nrTerapia();
-    Transaction *tx = m_dm.IBTransaction1;
-    tx->startIfNone();
-    try {
+    m_dm.IBTransaction1()->run([&] {
         if (nuova) {
             nr = m_dm.NuovoNrTerapia();
         } else {
@@ -28,7 +26,7 @@ bool PrescriptionFiling::SalvaTerapia(Composition &composition, bool nuova)
                                             "AND NR_TERAPIA = :NrTer"),
                              {{QStringLiteral("Paz"), patient}, {QStringLiteral("NrTer"), nr}});
         }
-        Dataset *rows = m_dm.IB_Anamnesi;
+        Dataset *rows = m_dm.IB_Anamnesi();
         rows->close();
         // Only the rows of this prescription are needed in memory, not the
         // whole history of the practice.
@@ -38,7 +36,7 @@ bool PrescriptionFiling::SalvaTerapia(Composition &composition, bool nuova)
         const QDateTime now = QDateTime::currentDateTime();
         for (const CompositionEntry &entry : composition.entries()) {
             rows->insert();
-            rows->setValue(QStringLiteral("IDTERAPIA"), m_dm.MaxCodTb + 1);
+            rows->setValue(QStringLiteral("IDTERAPIA"), m_dm.MaxCodTb() + 1);
             rows->setValue(QStringLiteral("IDPAZIENTE"), patient);
             rows->setValue(QStringLiteral("PATOLOGIA"),
                            m_dm.DescrPatologia(entry.pathology).value(0));
@@ -48,14 +46,7 @@ bool PrescriptionFiling::SalvaTerapia(Composition &composition, bool nuova)
             rows->setValue(QStringLiteral("NR_TERAPIA"), nr);
             rows->post();
         }
-        tx->commit();
-    } catch (...) {
-        try {
-            tx->rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
+    });
     composition.markFiled(nr);
     return true;
 }

@@ -23,12 +23,12 @@ QString PrescriptionPrint::templateName(Page page)
 
 QString PrescriptionPrint::templatePath(Page page) const
 {
-    return TDmFitox::nativePath(m_dm.DirReport + m_dm.NomeModelloLingua(templateName(page)));
+    return TDmFitox::nativePath(m_dm.DirReport() + m_dm.NomeModelloLingua(templateName(page)));
 }
 
 QString PrescriptionPrint::outputPath(Page page) const
 {
-    return TDmFitox::nativePath(m_dm.DirStampe
+    return TDmFitox::nativePath(m_dm.DirStampe()
                                 + (page == Page::A4 ? QStringLiteral("WPrtRicettaA4.Doc")
                                                     : QStringLiteral("WPrtRicettaA5.Doc")));
 }
@@ -45,13 +45,13 @@ QString PrescriptionPrint::NoteStampa(const QStringList &bsSkMemo)
 
 void PrescriptionPrint::setVariables()
 {
-    const QString data = m_dm.Lingua >= 1 && m_dm.Lingua <= 4 ? Catalogue::entry(m_dm.Lingua, 60)
+    const QString data = Catalogue::isTranslated(m_dm.Lingua()) ? Catalogue::entry(m_dm.Lingua(), 60)
                                                                : QString();
     m_engine.ClearVars();
     m_engine.CreateVar(QStringLiteral("data"), data);
-    m_engine.CreateVar(QStringLiteral("studio"), m_dm.RagSocDitta);
-    m_engine.CreateVar(QStringLiteral("dottore"), m_dm.RagSocDott);
-    m_engine.CreateVar(QStringLiteral("note"), NoteStampa(m_dm.BsSkMemo));
+    m_engine.CreateVar(QStringLiteral("studio"), m_dm.RagSocDitta());
+    m_engine.CreateVar(QStringLiteral("dottore"), m_dm.RagSocDott());
+    m_engine.CreateVar(QStringLiteral("note"), NoteStampa(m_dm.BsSkMemo()));
 }
 
 bool PrescriptionPrint::Stampa(const Composition &composition, Page page)
@@ -61,7 +61,7 @@ bool PrescriptionPrint::Stampa(const Composition &composition, Page page)
         return false;
     m_engine.setInFile(templatePath(page));
     // Dates and numbers read as the rest of the printout does.
-    m_engine.setLocale(TEkRTF::languageLocale(m_dm.Lingua));
+    m_engine.setLocale(TEkRTF::languageLocale(m_dm.Lingua()));
 
     Dataset *anag = printer->IBOAnag;
     anag->close();

@@ -127,6 +127,22 @@ void Transaction::rollback()
         throw DbError(engineText(db.lastError()));
 }
 
+void Transaction::run(const std::function<void()> &work)
+{
+    startIfNone();
+    try {
+        work();
+        commit();
+    } catch (...) {
+        // The caller wants the first error, not one from undoing it.
+        try {
+            rollback();
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+}
+
 void Transaction::reset()
 {
     // The driver cannot detach a connection while a transaction is open on

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSqlDatabase>
 
+#include <functional>
+
 class Dataset;
 
 // The one shared transaction of a connection. Windows start it when none is
@@ -33,6 +35,13 @@ public:
     void commit();
     // Cancels open edits and undoes what was posted since the start.
     void rollback();
+
+    // The one way to write in a transaction: starts one unless one is active,
+    // runs `work`, commits (posting open edits first). On any error, in `work`
+    // or in the commit, rolls back and rethrows the original error, so what
+    // was written is whole or not at all.
+    //     dm.IBTransaction1()->run([&] { ...statements and posts... });
+    void run(const std::function<void()> &work);
 
     // Ends the transaction before its connection is closed: what was posted
     // and not committed is rolled back.

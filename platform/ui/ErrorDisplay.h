@@ -26,4 +26,13 @@ inline bool run(const std::function<void()> &work)
     return false;
 }
 
+// The same, as a slot: connect a signal to a handler that must not let an
+// error loose in the event loop.
+//     connect(button, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnXClick(); }));
+template<typename Handler>
+auto guard(Handler handler)
+{
+    return [handler] { run(handler); };
+}
+
 } // namespace ErrorDisplay

@@ -109,8 +109,8 @@ protected:
 
     void TearDown() override
     {
-        if (dialog && dm->IB_Utenti->isEditing())
-            dm->IB_Utenti->cancel();
+        if (dialog && dm->IB_Utenti()->isEditing())
+            dm->IB_Utenti()->cancel();
         dialog.reset();
         dm.reset();
     }
@@ -127,7 +127,7 @@ TEST_F(GestUte, CommandsFollowTheRowState)
 {
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Gestione Utenti"));
-    EXPECT_FALSE(dm->IB_Utenti->isActive());
+    EXPECT_FALSE(dm->IB_Utenti()->isActive());
     EXPECT_EQ(buttons(), QStringLiteral("010010")); // closed: New and the user search
     find(QStringLiteral("Assistente"));
     EXPECT_EQ(dialog->findChild<QLabel *>("EdFindAnag")->text(), QStringLiteral("Assistente"));
@@ -157,7 +157,7 @@ TEST_F(GestUte, NewUserTakesTheHighestCodePlusOne)
                              QStringLiteral("INSERT INTO UTENTI (COD_UTE, RAG_SOC) VALUES (:C, 'U')"),
                              {{QStringLiteral("C"), code}});
         dialog->ActNewUteExecute();
-        EXPECT_EQ(dm->IB_Utenti->state(), Dataset::State::Insert);
+        EXPECT_EQ(dm->IB_Utenti()->state(), Dataset::State::Insert);
         EXPECT_EQ(box("IB_CodUte")->text(), QString::number(c.expected));
         EXPECT_EQ(dialog->focusWidget(), box("IB_RagSocUte"));
         // Nothing written before Save.
@@ -179,10 +179,10 @@ TEST_F(GestUte, APasswordReachesTheDatabaseOnlyOnSaveAsTheUpperCaseDigest)
     dialog->ActNewPasswExecute();
     EXPECT_EQ(messages.texts(),
               QStringList{"Sostituire la vecchia password con la nuova appena digitata?"});
-    EXPECT_EQ(dm->IB_Utenti->text("PASSW"), PasswordDigest::digest("TISANA"));
+    EXPECT_EQ(dm->IB_Utenti()->text("PASSW"), PasswordDigest::digest("TISANA"));
     EXPECT_EQ(db("SELECT PASSW FROM UTENTI WHERE COD_UTE = 2").toString(), before);
     dialog->ActSvUteExecute();
-    EXPECT_EQ(dm->IB_Utenti->state(), Dataset::State::Browse);
+    EXPECT_EQ(dm->IB_Utenti()->state(), Dataset::State::Browse);
     EXPECT_EQ(db("SELECT PASSW FROM UTENTI WHERE COD_UTE = 2").toString(),
               PasswordDigest::digest("TISANA"));
     for (const char *typed : {"tisana", "TISANA", "TiSaNa"})
@@ -194,7 +194,7 @@ TEST_F(GestUte, PasswordTypingErrorsAndNoLeaveTheRowAlone)
     open();
     find(QStringLiteral("Assistente"));
     dialog->ActEditUteExecute();
-    const QString stored = dm->IB_Utenti->text("PASSW");
+    const QString stored = dm->IB_Utenti()->text("PASSW");
     struct Case
     {
         const char *newPw, *confirm;
@@ -208,7 +208,7 @@ TEST_F(GestUte, PasswordTypingErrorsAndNoLeaveTheRowAlone)
         typePassword(QLatin1String(c.newPw), QLatin1String(c.confirm));
         dialog->ActNewPasswExecute();
         EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.newPw << "/" << c.confirm;
-        EXPECT_EQ(dm->IB_Utenti->text("PASSW"), stored);
+        EXPECT_EQ(dm->IB_Utenti()->text("PASSW"), stored);
         messages.answers.clear();
     }
 }
@@ -242,7 +242,7 @@ TEST_F(GestUte, SaveNeedsAPasswordAndAType)
             ASSERT_EQ(messages.shown.size(), 1) << c.password << c.typeIndex;
             EXPECT_EQ(messages.shown.first().text, kMandatory);
             EXPECT_EQ(messages.shown.first().kind, MessageService::Kind::Confirmation);
-            EXPECT_EQ(dm->IB_Utenti->state(), Dataset::State::Insert);
+            EXPECT_EQ(dm->IB_Utenti()->state(), Dataset::State::Insert);
             EXPECT_EQ(rows, 0);
         }
         TearDown();
@@ -255,7 +255,7 @@ TEST_F(GestUte, TheSupervisorCannotBeDeletedWhateverTheCase)
     // The demo's own SUPERVISOR and three more spellings.
     for (const char *name : {"supervisor", "Supervisor ", "SuPeRvIsOr", " super visor"}) {
         addUser(QLatin1String(name), QStringLiteral("pw"), 0);
-        ASSERT_EQ(dm->IB_Utenti->state(), Dataset::State::Browse) << name;
+        ASSERT_EQ(dm->IB_Utenti()->state(), Dataset::State::Browse) << name;
     }
     const int before = db(QStringLiteral("SELECT COUNT(*) FROM UTENTI")).toInt();
     for (const char *name : {"SUPERVISOR", "supervisor", "Supervisor ", "SuPeRvIsOr",
@@ -296,7 +296,7 @@ TEST_F(GestUte, TownPickFillsThreeFieldsWithoutSaving)
     EXPECT_EQ(box("IB_Cap")->text(), QStringLiteral("20081"));
     EXPECT_EQ(box("IB_Localita")->text(), QStringLiteral("Abbiategrasso"));
     EXPECT_EQ(box("IB_Prov")->text(), QStringLiteral("MI"));
-    EXPECT_EQ(dm->IB_Utenti->state(), Dataset::State::Edit);
+    EXPECT_EQ(dm->IB_Utenti()->state(), Dataset::State::Edit);
     EXPECT_EQ(db(QStringLiteral("SELECT CITTA FROM UTENTI WHERE COD_UTE = 2")).toString(),
               QStringLiteral("Bologna"));
 }
@@ -315,7 +315,7 @@ TEST_F(GestUte, ClosingWithUnsavedChangesIsRefused)
     dialog->ActDelUteExecute(); // abandon
     dialog->ActEndExecute();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(dm->IB_Utenti->isActive());
+    EXPECT_FALSE(dm->IB_Utenti()->isActive());
 }
 
 TEST_F(GestUte, EnglishCaptionsButItalianMessages)

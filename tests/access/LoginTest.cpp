@@ -132,13 +132,13 @@ TEST_F(Login, ListsUsersInCodeOrderAndPreselectsTheRememberedOne)
     EXPECT_EQ(users(d)->currentIndex(), 2);
     EXPECT_EQ(d.focusWidget(), password(d));
     // The data module follows the list before any password is checked.
-    EXPECT_EQ(dm->NomeUtente, QStringLiteral("Carla Neri"));
-    EXPECT_EQ(dm->TipoUtente, 2);
-    EXPECT_TRUE(dm->CodiceUtente.isEmpty());
+    EXPECT_EQ(dm->NomeUtente(), QStringLiteral("Carla Neri"));
+    EXPECT_EQ(dm->TipoUtente(), 2);
+    EXPECT_TRUE(dm->CodiceUtente().isEmpty());
     EXPECT_FALSE(d.LoginRiuscito());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
     // The general query is left closed for others.
-    EXPECT_FALSE(dm->IB_QryGen1->isActive());
+    EXPECT_FALSE(dm->IB_QryGen1()->isActive());
 }
 
 TEST_F(Login, ListEntriesShowThreeDigitsAndTheName)
@@ -222,9 +222,9 @@ TEST_F(Login, WrongThenRightPasswordLogsInWithOneMessageInTheLanguage)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(dm->CodiceUtente, QStringLiteral("2"));
-    EXPECT_EQ(dm->NomeUtente, QStringLiteral("Bruno Verdi"));
-    EXPECT_EQ(dm->TipoUtente, 2);
+    EXPECT_EQ(dm->CodiceUtente(), QStringLiteral("2"));
+    EXPECT_EQ(dm->NomeUtente(), QStringLiteral("Bruno Verdi"));
+    EXPECT_EQ(dm->TipoUtente(), 2);
 }
 
 TEST_F(Login, SecondWrongPasswordEndsTheLoginEvenForAnotherUser)
@@ -244,7 +244,7 @@ TEST_F(Login, SecondWrongPasswordEndsTheLoginEvenForAnotherUser)
     EXPECT_FALSE(d.LoginRiuscito());
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_TRUE(dm->CodiceUtente.isEmpty());
+    EXPECT_TRUE(dm->CodiceUtente().isEmpty());
 }
 
 TEST_F(Login, EmptyUserTableGivesAnEmptyListAndTwoMessages)
@@ -287,8 +287,8 @@ TEST_F(Login, UnknownRememberedUserPreselectsNobody)
         d.show();
         EXPECT_EQ(users(d)->currentIndex(), -1);
         EXPECT_EQ(d.focusWidget(), users(d));
-        EXPECT_TRUE(dm->NomeUtente.isEmpty());
-        EXPECT_EQ(dm->TipoUtente, 0);
+        EXPECT_TRUE(dm->NomeUtente().isEmpty());
+        EXPECT_EQ(dm->TipoUtente(), 0);
         EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
         // Confirming with nobody chosen is a wrong password.
         d.BtnOkPasswClick();
@@ -308,7 +308,7 @@ TEST_F(Login, ListedUserRemovedMeanwhileClearsTheChoice)
     EXPECT_EQ(users(d)->currentIndex(), -1);
     EXPECT_EQ(d.focusWidget(), users(d));
     EXPECT_EQ(rememberedUser(), QStringLiteral("1"));
-    EXPECT_TRUE(dm->NomeUtente.isEmpty());
+    EXPECT_TRUE(dm->NomeUtente().isEmpty());
     // User 1 was preselected, but the failed choice cleared the password it held.
     typeAndEnter(d, QStringLiteral("segreto"));
     EXPECT_FALSE(d.LoginRiuscito());

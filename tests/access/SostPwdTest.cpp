@@ -40,9 +40,9 @@ protected:
         env.iniPath = practice.ini(QStringLiteral("ChekLNG=%1\r\n").arg(lingua));
         dm = std::make_unique<TDmFitox>(env);
         EXPECT_TRUE(dm->IB_Ricettario().isOpen());
-        dm->CodiceUtente = QStringLiteral("2");
-        dm->NomeUtente = QStringLiteral("Assistente");
-        dm->TipoUtente = 2;
+        dm->setCodiceUtente(QStringLiteral("2"));
+        dm->setNomeUtente(QStringLiteral("Assistente"));
+        dm->setTipoUtente(2);
         return *dm;
     }
 

@@ -31,8 +31,8 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
     TFmMain::Steps steps;
     steps.selectLanguage = [] { return false; };
     steps.login = [&dm] {
-        dm.NomeUtente = QStringLiteral("Tester");
-        dm.TipoUtente = 1;
+        dm.setNomeUtente(QStringLiteral("Tester"));
+        dm.setTipoUtente(1);
         return true;
     };
     steps.endProgram = [] {};
@@ -44,7 +44,7 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
         qobject_cast<TFmPatologie *>(WindowRegistry::find(QStringLiteral("FmPatologie")));
     ASSERT_NE(composer, nullptr);
     composer->FormActivate();
-    ASSERT_TRUE(dm.IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), 1));
+    ASSERT_TRUE(dm.IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), 1));
     composer->IB_GrPatologieDblClick();
     composer->findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"))
         ->item(0)->setCheckState(Qt::Checked);

@@ -42,8 +42,8 @@ protected:
         TFmMain::Steps s;
         s.selectLanguage = [] { return false; };
         s.login = [this, userType] {
-            dm->NomeUtente = QStringLiteral("Tester");
-            dm->TipoUtente = userType;
+            dm->setNomeUtente(QStringLiteral("Tester"));
+            dm->setTipoUtente(userType);
             return true;
         };
         s.endProgram = [this] { ended = true; };
@@ -105,12 +105,12 @@ TEST_F(MainWindow, FirstStartAsksTheLanguageBeforeTheSplashAndSpeaksIt)
     };
     ASSERT_TRUE(window->FormCreate(steps));
     EXPECT_EQ(order, QStringList({"language", "splash"}));
-    EXPECT_EQ(dm->Lingua, 1);
+    EXPECT_EQ(dm->Lingua(), 1);
     EXPECT_EQ(splashText, QStringLiteral("Controlling loading and state of Database..."));
     // The title for the chosen language goes to the settings; the running
     // program keeps the name it read.
     EXPECT_EQ(IniFile(dm->iniPath()).readString("Azienda", "RagSocDitta"), QStringLiteral("Doctor"));
-    EXPECT_EQ(dm->RagSocDitta, QStringLiteral("Studio Verdi"));
+    EXPECT_EQ(dm->RagSocDitta(), QStringLiteral("Studio Verdi"));
     EXPECT_EQ(action("Fine1")->text(), QStringLiteral("End"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Fitonex"));
     EXPECT_EQ(window->statPanel(1)->text(), QStringLiteral("Tester"));
@@ -124,7 +124,7 @@ TEST_F(MainWindow, NoLanguageOrNoLoginEndsTheProgram)
     EXPECT_FALSE(IniFile(dm->iniPath()).valueExists("Azienda", "RagSocDitta"));
 
     ended = false;
-    dm->Lingua = 0;
+    dm->setLingua(0);
     TFmMain::Steps steps = quietSteps(1);
     steps.login = [] { return false; };
     EXPECT_FALSE(window->FormCreate(steps));
@@ -213,11 +213,11 @@ TEST_F(MainWindow, DocumentWindowsExistOnceAndMayKeepTheProgramOpen)
         ++made;
         return new DocumentWindow(parent);
     });
-    dm->Condivisi.PatologiaCorrente = 7;
+    dm->Condivisi().PatologiaCorrente = 7;
     window->BtnFarmClick();
     QWidget *first = WindowRegistry::find(QStringLiteral("FmFarmaci"));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(dm->Condivisi.PatologiaCorrente, 0);
+    EXPECT_EQ(dm->Condivisi().PatologiaCorrente, 0);
     EXPECT_TRUE(window->buttonPanel()->isRolledUp());
     EXPECT_TRUE(window->statPanel(2)->text().isEmpty());
     window->BtnFarmClick();
@@ -252,5 +252,5 @@ TEST_F(MainWindow, AbsentWindowsAndUnreadableBackgroundDoNotStopTheProgram)
     // No pathology window is built yet: the command does nothing, quietly.
     window->BtnPatoClick();
     EXPECT_FALSE(window->FormAperta(QStringLiteral("FmPatologie")));
-    EXPECT_FALSE(dm->Condivisi.NonRicaricare);
+    EXPECT_FALSE(dm->Condivisi().NonRicaricare);
 }

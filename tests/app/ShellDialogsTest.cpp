@@ -140,7 +140,7 @@ TEST_P(LanguageChoice, StoresTheLanguageAndLeavesAUsableKnowledgeBase)
     }
     start(c.setup == Setup::NoPrescriptions ? QStringLiteral("none.gdb")
                                             : QStringLiteral("DBFxRicette.gdb"));
-    ASSERT_EQ(dm->Lingua, -1);
+    ASSERT_EQ(dm->Lingua(), -1);
     ASSERT_EQ(dm->DescrPatologia(QStringLiteral("1")).value(0), italian);
     EXPECT_EQ(dm->DmForPrinter() == nullptr, c.setup == Setup::NoPrescriptions);
 
@@ -154,7 +154,7 @@ TEST_P(LanguageChoice, StoresTheLanguageAndLeavesAUsableKnowledgeBase)
     EXPECT_EQ(d.exec(), QDialog::Accepted);
 
     EXPECT_TRUE(d.languageChosen());
-    EXPECT_EQ(dm->Lingua, c.lingua);
+    EXPECT_EQ(dm->Lingua(), c.lingua);
     EXPECT_EQ(
         IniFile(iniPath).readInteger(QStringLiteral("Install"), QStringLiteral("ChekLNG"), -9),
         c.lingua);
@@ -177,8 +177,8 @@ TEST_P(LanguageChoice, StoresTheLanguageAndLeavesAUsableKnowledgeBase)
     }
     EXPECT_EQ(scalarText(dm->IB_DbFitox(), kFirstPathology), expectedName);
     EXPECT_EQ(dm->DescrPatologia(QStringLiteral("1")).value(0), expectedName);
-    EXPECT_NO_THROW(dm->IB_Patologie->open());
-    EXPECT_GT(dm->IB_Patologie->rowCount(), 0);
+    EXPECT_NO_THROW(dm->IB_Patologie()->open());
+    EXPECT_GT(dm->IB_Patologie()->rowCount(), 0);
     // No copy is left behind in the data folder.
     EXPECT_TRUE(QDir(dbs.dir())
                     .entryList({QStringLiteral(".copy-*")}, QDir::Files | QDir::Hidden)
@@ -210,7 +210,7 @@ TEST_F(LanguageChoice, ClosingWithoutAChoiceChangesNothing)
     whenModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(d.exec(), QDialog::Rejected);
     EXPECT_FALSE(d.languageChosen());
-    EXPECT_EQ(dm->Lingua, -1);
+    EXPECT_EQ(dm->Lingua(), -1);
     EXPECT_FALSE(chekLngWritten());
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(dm->IB_DbFitox().isOpen());
@@ -257,8 +257,8 @@ protected:
 
 TEST_F(Splash, ClosesByItselfAfterAboutTwoSecondsEvenWithoutALogo)
 {
-    dm->Lingua = 0;
-    dm->NomeLogo.clear();
+    dm->setLingua(0);
+    dm->setNomeLogo(QString());
     QElapsedTimer clock;
     clock.start();
     TSplashForm s(*dm);
@@ -280,11 +280,11 @@ TEST_F(Splash, StatusTextFollowsTheLanguage)
         = QStringLiteral("Controllo caricamento e integrità DataBase in corso...");
     for (int lingua : {-1, 0, 1, 2, 3, 4, 5}) {
         SCOPED_TRACE(lingua);
-        dm->Lingua = lingua;
+        dm->setLingua(lingua);
         TSplashForm s(*dm);
         s.show();
         EXPECT_EQ(label(s, "StatPanel1")->text(),
-                  lingua >= 1 && lingua <= 4 ? Catalogue::entry(lingua, 61) : italian);
+                  Catalogue::isTranslated(lingua) ? Catalogue::entry(lingua, 61) : italian);
         EXPECT_EQ(label(s, "StatPanel1")->width(), 320);
         EXPECT_FALSE(label(s, "StatPanel2")->text().isEmpty());
     }
@@ -307,7 +307,7 @@ TEST_F(Splash, LogoIsFittedKeepingItsProportions)
     QString windowsStyle = logo;
     windowsStyle.replace(QLatin1Char('/'), QLatin1Char('\\'));
     for (const QString &name : {logo, windowsStyle}) {
-        dm->NomeLogo = name;
+        dm->setNomeLogo(name);
         TSplashForm s(*dm);
         s.show();
         QLabel *view = label(s, "ImgSplashQv");
@@ -320,7 +320,7 @@ TEST_F(Splash, LogoIsFittedKeepingItsProportions)
         EXPECT_GE(size.width(), view->width() - 1);
     }
     for (const QString &name : {junk.fileName(), dir.filePath(QStringLiteral("missing.png"))}) {
-        dm->NomeLogo = name;
+        dm->setNomeLogo(name);
         TSplashForm s(*dm);
         s.show();
         EXPECT_TRUE(label(s, "ImgSplashQv")->pixmap().isNull()) << name.toStdString();

@@ -52,13 +52,13 @@ TEST(DmFitoxStartup, OpensBothDatabasesThePrintModuleAndTheCaches)
     EXPECT_TRUE(dm.DmForPrinter()->IBDbForPrint().isOpen());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    EXPECT_EQ(dm.RagSocDitta, QString(150, QLatin1Char('x')));
-    EXPECT_EQ(dm.RagSocDott, QStringLiteral("Dott. Rossi"));
-    EXPECT_EQ(dm.BsSkMemo, QStringList({"Line2=b", "Line10=c=d"}));
-    EXPECT_EQ(dm.Lingua, -1);
-    EXPECT_TRUE(dm.DirData.endsWith(QLatin1Char('\\')));
-    EXPECT_EQ(dm.DirReport, QStringLiteral("\\"));
-    EXPECT_EQ(dm.DriveRicette, QStringLiteral("/"));
+    EXPECT_EQ(dm.RagSocDitta(), QString(150, QLatin1Char('x')));
+    EXPECT_EQ(dm.RagSocDott(), QStringLiteral("Dott. Rossi"));
+    EXPECT_EQ(dm.BsSkMemo(), QStringList({"Line2=b", "Line10=c=d"}));
+    EXPECT_EQ(dm.Lingua(), -1);
+    EXPECT_TRUE(dm.DirData().endsWith(QLatin1Char('\\')));
+    EXPECT_EQ(dm.DirReport(), QStringLiteral("\\"));
+    EXPECT_EQ(dm.DriveRicette(), QStringLiteral("/"));
     EXPECT_EQ(dm.knowledgeConnectionString(),
               TestDatabases::serverPrefix() + p.dbs.knowledgePath());
     EXPECT_EQ(dm.prescriptionConnectionString(),
@@ -85,11 +85,11 @@ TEST(DmFitoxStartup, MissingSettingsTakeTheirDefaults)
     TDmFitox::Environment env;
     env.iniPath = dir.filePath(QStringLiteral("Fitox.ini")); // no such file
     TDmFitox dm(env);
-    EXPECT_EQ(dm.DirData, QStringLiteral("Error\\"));
-    EXPECT_EQ(dm.DirPrg, QStringLiteral("Error\\"));
-    EXPECT_EQ(dm.Lingua, -1);
-    EXPECT_TRUE(dm.DriveRicette.isEmpty());
-    EXPECT_TRUE(dm.DirDataRic.isEmpty());
+    EXPECT_EQ(dm.DirData(), QStringLiteral("Error\\"));
+    EXPECT_EQ(dm.DirPrg(), QStringLiteral("Error\\"));
+    EXPECT_EQ(dm.Lingua(), -1);
+    EXPECT_TRUE(dm.DriveRicette().isEmpty());
+    EXPECT_TRUE(dm.DirDataRic().isEmpty());
     EXPECT_EQ(dm.DmForPrinter(), nullptr);
     // The knowledge base at "Error\" cannot open: said once, in Italian.
     ASSERT_EQ(dm.startupMessages(), QStringList({"Errore Apertura Database Fisso"}));
@@ -113,7 +113,7 @@ TEST(DmFitoxStartup, UnreachableKnowledgeBaseIsReportedInTheLanguageAndStartupGo
     EXPECT_TRUE(dm.IB_Ricettario().isOpen());
     EXPECT_EQ(dm.DescrGruppo(QStringLiteral("1")), QStringList({QString()}));
     // Later use raises the layer's own error, never a crash.
-    EXPECT_THROW(dm.IB_Farmaci->open(), DbError);
+    EXPECT_THROW(dm.IB_Farmaci()->open(), DbError);
     EXPECT_THROW(dm.CercaFarmaco(QStringLiteral("1")), DbError);
 }
 
@@ -127,7 +127,7 @@ TEST(DmFitoxStartup, WithoutPrescriptionDatabaseNothingIsSaidAndNoPrintModule)
     EXPECT_TRUE(dm.IB_DbFitox().isOpen());
     EXPECT_FALSE(dm.IB_Ricettario().isOpen());
     EXPECT_EQ(dm.DmForPrinter(), nullptr);
-    EXPECT_TRUE(dm.DriveRicette.isEmpty());
+    EXPECT_TRUE(dm.DriveRicette().isEmpty());
     EXPECT_EQ(dm.DescrProvincia(QStringLiteral("BO")), QStringList({QString()}));
 }
 
@@ -184,14 +184,14 @@ TEST_P(DriveSearch, FindsTheFirstCandidateThatHoldsTheDatabase)
         return false;
     };
     TDmFitox dm(env);
-    EXPECT_EQ(dm.DriveRicette, c.expected);
+    EXPECT_EQ(dm.DriveRicette(), c.expected);
     // The knowledge base never carries a drive; the prescriptions do.
     EXPECT_EQ(dm.knowledgeConnectionString(), QStringLiteral("srv:/Fitox/Dati/DBFitox.gdb"));
     if (c.expected.isEmpty()) {
-        EXPECT_TRUE(dm.DirDataRic.isEmpty());
+        EXPECT_TRUE(dm.DirDataRic().isEmpty());
         EXPECT_EQ(dm.DmForPrinter(), nullptr);
     } else if (c.windows) {
-        EXPECT_EQ(dm.DirDataRic, c.expected + ":\\Fitox\\Dati\\");
+        EXPECT_EQ(dm.DirDataRic(), c.expected + ":\\Fitox\\Dati\\");
         EXPECT_EQ(dm.prescriptionConnectionString(),
                   "srv:" + c.expected + ":/Fitox/Dati/DBFxRicette.gdb");
     } else {
@@ -233,38 +233,38 @@ TEST(DmFitoxKeys, HooksReadTheHighestKeyIncludingRowsPostedInTheTransaction)
     TDmFitox dm(p.env(p.ini()));
 
     // Empty table: the hook reads 0 and the first key is 1.
-    dm.IB_GrpFarm->open();
-    dm.MaxCodTb = 42;
-    dm.IB_GrpFarm->insert();
-    EXPECT_EQ(dm.MaxCodTb, 0);
-    dm.IB_GrpFarm->setValue("COD_GRP", dm.MaxCodTb + 1);
-    dm.IB_GrpFarm->setValue("DESCGRP", "Tinture");
-    dm.IB_GrpFarm->post();
+    dm.IB_GrpFarm()->open();
+    dm.setMaxCodTb(42);
+    dm.IB_GrpFarm()->insert();
+    EXPECT_EQ(dm.MaxCodTb(), 0);
+    dm.IB_GrpFarm()->setValue("COD_GRP", dm.MaxCodTb() + 1);
+    dm.IB_GrpFarm()->setValue("DESCGRP", "Tinture");
+    dm.IB_GrpFarm()->post();
     // Posted but not committed: the next insert still counts it.
-    dm.IB_GrpFarm->insert();
-    EXPECT_EQ(dm.MaxCodTb, 1);
-    dm.IB_GrpFarm->cancel();
-    dm.IBTransaction->commit();
+    dm.IB_GrpFarm()->insert();
+    EXPECT_EQ(dm.MaxCodTb(), 1);
+    dm.IB_GrpFarm()->cancel();
+    dm.IBTransaction()->commit();
 
     // Gaps are not reused: 1, 2, 7 give 8.
     for (int key : {1, 2, 7})
         Dataset::execute(dm.IB_DbFitox(), "INSERT INTO FARMACI (IDFARMACO, DESCRIZIONE) VALUES (:K, 'x')",
                          {{"K", key}});
-    dm.IB_Farmaci->open();
-    dm.IB_Farmaci->append();
-    EXPECT_EQ(dm.MaxCodTb, 7);
-    dm.IB_Farmaci->cancel();
+    dm.IB_Farmaci()->open();
+    dm.IB_Farmaci()->append();
+    EXPECT_EQ(dm.MaxCodTb(), 7);
+    dm.IB_Farmaci()->cancel();
 
     // Patients have their own result; the other stays as it was.
-    dm.MaxCodTb = 5;
-    dm.IB_Anag->open();
-    dm.IB_Anag->insert();
-    EXPECT_EQ(dm.MaxCodCli, 0);
-    EXPECT_EQ(dm.MaxCodTb, 5);
-    dm.IB_Anag->cancel();
+    dm.setMaxCodTb(5);
+    dm.IB_Anag()->open();
+    dm.IB_Anag()->insert();
+    EXPECT_EQ(dm.MaxCodCli(), 0);
+    EXPECT_EQ(dm.MaxCodTb(), 5);
+    dm.IB_Anag()->cancel();
 
     EXPECT_EQ(dm.NuovoNrTerapia(), 1);
-    EXPECT_EQ(dm.MaxCodTb, 5);
+    EXPECT_EQ(dm.MaxCodTb(), 5);
 }
 
 TEST(DmFitoxKeys, FailingHookLeavesZeroAndTheErrorReachesTheCaller)
@@ -273,13 +273,13 @@ TEST(DmFitoxKeys, FailingHookLeavesZeroAndTheErrorReachesTheCaller)
     Practice p(TestDatabases::Kind::Demo);
     ASSERT_TRUE(p.dbs.isValid()) << p.dbs.error().toStdString();
     TDmFitox dm(p.env(p.ini()));
-    dm.IB_Malattie->open();
-    dm.MaxCodTb = 9;
-    dm.IB_Cursor->setSql("SELECT 1 FROM RDB$DATABASE"); // replaced by the hook anyway
+    dm.IB_Malattie()->open();
+    dm.setMaxCodTb(9);
+    dm.IB_Cursor()->setSql("SELECT 1 FROM RDB$DATABASE"); // replaced by the hook anyway
     dm.IB_DbFitox().close();
-    EXPECT_THROW(dm.IB_Malattie->insert(), DbError);
-    EXPECT_EQ(dm.MaxCodTb, 0);
-    EXPECT_EQ(dm.IB_Malattie->state(), Dataset::State::Browse);
+    EXPECT_THROW(dm.IB_Malattie()->insert(), DbError);
+    EXPECT_EQ(dm.MaxCodTb(), 0);
+    EXPECT_EQ(dm.IB_Malattie()->state(), Dataset::State::Browse);
 }
 
 // --- lookups
@@ -293,10 +293,10 @@ TEST(DmFitoxLookups, FindRoutinesWarnWithTheCode)
         ScriptedMessages messages;
         TDmFitox dm(p.env(p.ini(QStringLiteral("ChekLNG=%1\r\n").arg(lingua))));
         dm.CercaFarmaco(QStringLiteral("3"));
-        EXPECT_EQ(dm.IB_Farmaci->rowCount(), 1);
-        EXPECT_EQ(dm.IB_Farmaci->value("IDFARMACO").toInt(), 3);
+        EXPECT_EQ(dm.IB_Farmaci()->rowCount(), 1);
+        EXPECT_EQ(dm.IB_Farmaci()->value("IDFARMACO").toInt(), 3);
         dm.CercaPatologia(QStringLiteral("2"));
-        EXPECT_EQ(dm.IB_Patologie->value("IDPATOLOGIA").toInt(), 2);
+        EXPECT_EQ(dm.IB_Patologie()->value("IDPATOLOGIA").toInt(), 2);
         EXPECT_TRUE(messages.shown.isEmpty());
 
         dm.CercaFarmaco(QStringLiteral("999"));
@@ -321,24 +321,24 @@ TEST(DmFitoxLookups, PatientsAndUsers)
     TDmFitox dm(p.env(p.ini()));
 
     dm.CercaCliente(QStringLiteral("3"));
-    ASSERT_TRUE(dm.IB_Anag->isActive());
-    EXPECT_EQ(dm.IB_Anag->value("CODANAG").toInt(), 3);
+    ASSERT_TRUE(dm.IB_Anag()->isActive());
+    EXPECT_EQ(dm.IB_Anag()->value("CODANAG").toInt(), 3);
     EXPECT_TRUE(messages.shown.isEmpty());
     // A code that is not a number: the search fails, is reported, IB_Anag closed.
     dm.CercaCliente(QStringLiteral("abc"));
-    EXPECT_FALSE(dm.IB_Anag->isActive());
+    EXPECT_FALSE(dm.IB_Anag()->isActive());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.at(0).text, QStringLiteral("Errore ricerca Anagrafica Clienti"));
     EXPECT_TRUE(messages.shown.at(0).plain);
 
     // An empty user code asks nothing and leaves the users query alone.
-    dm.IB_Utenti->setSql("SELECT * FROM UTENTI");
-    dm.IB_Utenti->open();
-    const int before = dm.IB_Utenti->rowCount();
+    dm.IB_Utenti()->setSql("SELECT * FROM UTENTI");
+    dm.IB_Utenti()->open();
+    const int before = dm.IB_Utenti()->rowCount();
     EXPECT_FALSE(dm.EsisteUtente(QString()));
-    EXPECT_EQ(dm.IB_Utenti->rowCount(), before);
+    EXPECT_EQ(dm.IB_Utenti()->rowCount(), before);
     EXPECT_TRUE(dm.EsisteUtente(QStringLiteral("1")));
-    EXPECT_EQ(dm.IB_Utenti->value("RAG_SOC").toString(), QStringLiteral("SUPERVISOR"));
+    EXPECT_EQ(dm.IB_Utenti()->value("RAG_SOC").toString(), QStringLiteral("SUPERVISOR"));
     EXPECT_FALSE(dm.EsisteUtente(QStringLiteral("77")));
     // Text typed by a user never becomes part of the statement.
     EXPECT_THROW(dm.EsisteUtente(QStringLiteral("1' OR '1'='1")), DbError);
@@ -349,7 +349,7 @@ TEST(DmFitoxLookups, PatientsAndUsers)
     EXPECT_TRUE(dm.EsisteAnagrafica(surname, name));
     EXPECT_FALSE(dm.EsisteAnagrafica(surname.toUpper(), name.toUpper()));
     EXPECT_FALSE(dm.EsisteAnagrafica(' ' + surname, name));
-    EXPECT_FALSE(dm.IB_QryGen1->isActive());
+    EXPECT_FALSE(dm.IB_QryGen1()->isActive());
     Dataset::execute(dm.IB_Ricettario(),
                      "INSERT INTO ANAG (CODANAG, COGNOME, NOME) VALUES (999, :C, :N)",
                      {{"C", QStringLiteral("D'Angelo")}, {"N", QStringLiteral("Nicolò")}});
@@ -379,7 +379,7 @@ TEST(DmFitoxLookups, TemplateNamePerLanguage)
         {1, "NoDot", "NoDot"},
     };
     for (const auto &c : cases) {
-        dm.Lingua = c.lingua;
+        dm.setLingua(c.lingua);
         EXPECT_EQ(dm.NomeModelloLingua(QLatin1String(c.in)), QLatin1String(c.out)) << c.in;
     }
 }
@@ -436,7 +436,7 @@ TEST(DmFitoxFiles, ClosedConnectionsLetTheKnowledgeBaseBeReplaced)
     Practice p(TestDatabases::Kind::Demo);
     ASSERT_TRUE(p.dbs.isValid()) << p.dbs.error().toStdString();
     TDmFitox dm(p.env(p.ini()));
-    dm.IB_Patologie->open();
+    dm.IB_Patologie()->open();
     dm.DmForPrinter()->IBOFarm->setParam("CodFarm", 1);
     dm.DmForPrinter()->IBOFarm->open();
     dm.closeConnections();

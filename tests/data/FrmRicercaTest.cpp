@@ -68,7 +68,7 @@ protected:
 
     std::unique_ptr<TfrmRicerca> dialog(const Dataset *listsFrom, int lingua = 0)
     {
-        auto d = std::make_unique<TfrmRicerca>(dm->IBTransaction, lingua);
+        auto d = std::make_unique<TfrmRicerca>(dm->IBTransaction(), lingua);
         if (listsFrom)
             d->setPresentation(listsFrom->presentation());
         return d;
@@ -131,7 +131,7 @@ class FrmRicercaNoRows : public FrmRicercaTest, public ::testing::WithParamInter
 TEST_P(FrmRicercaNoRows, OneMessageAndTheDialogIsNeverShown)
 {
     const NoRowsCase &c = GetParam();
-    auto d = dialog(dm->IB_GrpFarm, c.lingua);
+    auto d = dialog(dm->IB_GrpFarm(), c.lingua);
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.caption));
     EXPECT_EQ(d->findChild<QLabel *>("LbCod")->text(), QString::fromUtf8(c.searchBy));
     bool shown = false;
@@ -168,7 +168,7 @@ TEST_F(FrmRicercaTest, AnEngineErrorReachesTheCallerAndNothingIsShown)
     }
     {
         // The knowledge base is the default connection: towns are not there.
-        auto d = dialog(dm->IB_VistaComu);
+        auto d = dialog(dm->IB_VistaComu());
         EXPECT_THROW(d->Execute(QStringLiteral("SELECT * FROM V_PROVCOMU")), DbError);
     }
     QTest::qWait(400);
@@ -242,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FrmRicercaTest, ALowerCaseSurnameSearchFindsTheUpperCasedPattern)
 {
     // As the patient search builds it: the typed pattern goes in lower case.
-    auto d = dialog(dm->IB_Anag);
-    d->setTransaction(dm->IBTransaction1);
+    auto d = dialog(dm->IB_Anag());
+    d->setTransaction(dm->IBTransaction1());
     pickWithEnter();
     d->Execute(QStringLiteral("select * from anag where upper(cognome) like :p"),
                {{"p", QStringLiteral("ros%")}});
@@ -258,13 +258,13 @@ TEST_F(FrmRicercaTest, HiddenColumnsAreNotReturnedUnlessVisibilityIsIgnored)
     const QStringList row = rows(dm->IB_DbFitox(), one).value(0);
     ASSERT_EQ(row.size(), 3);
     {
-        auto d = dialog(dm->IB_Patologie);
+        auto d = dialog(dm->IB_Patologie());
         pickWithEnter();
         d->Execute(one);
         EXPECT_EQ(d->Results(), QStringList{row.at(1)}); // the two codes are hidden
     }
     {
-        auto d = dialog(dm->IB_Patologie);
+        auto d = dialog(dm->IB_Patologie());
         d->IgnoreFieldsVisible = true;
         pickWithEnter();
         d->Execute(one);
@@ -272,8 +272,8 @@ TEST_F(FrmRicercaTest, HiddenColumnsAreNotReturnedUnlessVisibilityIsIgnored)
     }
     {
         // Towns: PROV and CODISTCOM are hidden, so the town name is at 3.
-        auto d = dialog(dm->IB_VistaComu);
-        d->setTransaction(dm->IBTransaction1);
+        auto d = dialog(dm->IB_VistaComu());
+        d->setTransaction(dm->IBTransaction1());
         pickWithEnter();
         d->Execute(QStringLiteral("SELECT * FROM V_PROVCOMU WHERE COD_COM = :cap"),
                    {{"cap", QStringLiteral("40121")}});
@@ -312,7 +312,7 @@ TEST_P(FrmRicercaChoose, EveryWayOfChoosingGivesTheSameRow)
         QStringLiteral("SELECT IDFARMACO, DESCRIZIONE, CODICE FROM FARMACI ORDER BY DESCRIZIONE"));
     ASSERT_GT(expected.size(), 5);
     const Way way = GetParam();
-    auto d = dialog(dm->IB_Farmaci);
+    auto d = dialog(dm->IB_Farmaci());
     whenModal([way](QWidget *w) {
         DataGrid *g = w->findChild<DataGrid *>("IB_GrSelezDaQry");
         const QPoint cell = g->visualRect(g->model()->index(4, 1)).center();
@@ -355,7 +355,7 @@ TEST_F(FrmRicercaTest, TheGridHasTheFocusAndClosingIsCancel)
         QTest::keyClick(grid(w), Qt::Key_Down);
         QTest::keyClick(grid(w), Qt::Key_Escape);
     });
-    auto d = dialog(dm->IB_GrpFarm);
+    auto d = dialog(dm->IB_GrpFarm());
     d->Execute(QStringLiteral("SELECT * FROM GRPFARM"));
     EXPECT_TRUE(gridHadFocus);
     EXPECT_TRUE(look.contains(QLatin1String("#69874B")) && look.contains(QLatin1String("#A9C191")));
@@ -392,8 +392,8 @@ TEST_F(FrmRicercaTest, TitleClicksSortLinkedColumnsAndAlwaysNameTheColumn)
         searchedAfter = q->value(q->currentRow(), q->columnIndex("COGNOME")).toString();
         w->close();
     });
-    auto d = dialog(dm->IB_Anag);
-    d->setTransaction(dm->IBTransaction1);
+    auto d = dialog(dm->IB_Anag());
+    d->setTransaction(dm->IBTransaction1());
     d->Execute(QStringLiteral("SELECT * FROM ANAG"));
     EXPECT_EQ(labels, QStringList({"_", "Cognome", "note"}));
     EXPECT_EQ(firstSurnames, QStringList({"Barbieri", "Rossi", "Rossi", "Barbieri"}));

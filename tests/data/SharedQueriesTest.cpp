@@ -42,16 +42,16 @@ protected:
 
 TEST_F(SharedQueries, GroupStatementsReadAsWritten)
 {
-    EXPECT_EQ(dm->IB_GrpFarm->insertSql(),
+    EXPECT_EQ(dm->IB_GrpFarm()->insertSql(),
               "INSERT INTO GRPFARM(\n   COD_GRP, /*PK*/\n   DESCGRP)\nVALUES (\n   :COD_GRP,\n"
               "   :DESCGRP)");
-    EXPECT_EQ(dm->IB_GrpFarm->updateSql(),
+    EXPECT_EQ(dm->IB_GrpFarm()->updateSql(),
               "UPDATE GRPFARM SET\n   COD_GRP = :COD_GRP, /*PK*/\n   DESCGRP = :DESCGRP\nWHERE\n"
               "   COD_GRP = :OLD_COD_GRP");
-    EXPECT_EQ(dm->IB_GrpFarm->deleteSql(), "DELETE FROM GRPFARM\nWHERE\n   COD_GRP = :OLD_COD_GRP");
-    EXPECT_FALSE(dm->IB_Utenti->insertSql().contains("STRPOLICY"));
-    EXPECT_FALSE(dm->IB_Utenti->updateSql().contains("STRPOLICY"));
-    EXPECT_TRUE(dm->IB_VistaPatFar->insertSql().startsWith("INSERT INTO TB_PATFAR("));
+    EXPECT_EQ(dm->IB_GrpFarm()->deleteSql(), "DELETE FROM GRPFARM\nWHERE\n   COD_GRP = :OLD_COD_GRP");
+    EXPECT_FALSE(dm->IB_Utenti()->insertSql().contains("STRPOLICY"));
+    EXPECT_FALSE(dm->IB_Utenti()->updateSql().contains("STRPOLICY"));
+    EXPECT_TRUE(dm->IB_VistaPatFar()->insertSql().startsWith("INSERT INTO TB_PATFAR("));
 }
 
 TEST_F(SharedQueries, EveryQueryOpensInItsInitialOrderAndSortsByEveryLink)
@@ -61,15 +61,15 @@ TEST_F(SharedQueries, EveryQueryOpensInItsInitialOrderAndSortsByEveryLink)
         Dataset *query;
         const char *firstColumnSorted; // the column the initial order sorts on, or null
     } cases[] = {
-        {dm->IB_GrpFarm, "COD_GRP"},     {dm->IB_Farmaci, "DESCRIZIONE"},
-        {dm->IB_Malattie, nullptr},      {dm->IB_Patologie, "DESCRIZIONE"},
-        {dm->IB_VistaPatFar, nullptr},   {dm->IB_Prescr, "DES_PRESC"},
-        {dm->IB_PatPres, nullptr},       {dm->IB_Anag, "COGNOME"},
-        {dm->IB_Anamnesi, nullptr},      {dm->IB_Utenti, "RAG_SOC"},
-        {dm->IB_Comuni, "DES_COM"},      {dm->IB_Prov, "DES_PROV"},
-        {dm->IB_VistaComu, "DES_COM"},
+        {dm->IB_GrpFarm(), "COD_GRP"},     {dm->IB_Farmaci(), "DESCRIZIONE"},
+        {dm->IB_Malattie(), nullptr},      {dm->IB_Patologie(), "DESCRIZIONE"},
+        {dm->IB_VistaPatFar(), nullptr},   {dm->IB_Prescr(), "DES_PRESC"},
+        {dm->IB_PatPres(), nullptr},       {dm->IB_Anag(), "COGNOME"},
+        {dm->IB_Anamnesi(), nullptr},      {dm->IB_Utenti(), "RAG_SOC"},
+        {dm->IB_Comuni(), "DES_COM"},      {dm->IB_Prov(), "DES_PROV"},
+        {dm->IB_VistaComu(), "DES_COM"},
     };
-    dm->IB_VistaPatFar->setParam("CodPat", 1);
+    dm->IB_VistaPatFar()->setParam("CodPat", 1);
     for (const auto &c : cases) {
         Dataset *q = c.query;
         SCOPED_TRACE(q->objectName().toStdString());

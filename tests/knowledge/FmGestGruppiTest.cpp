@@ -37,9 +37,9 @@ void PrintTo(const PageCase &c, std::ostream *os)
 
 const PageCase kPages[] = {
     {"groups", 0, "GRPFARM", "COD_GRP", "DESCGRP", "BtnFarm", "IB_EdDescGrpFarm",
-     [](TDmFitox &dm) { return dm.IB_GrpFarm; }, &TDmFitox::DescrGruppo},
+     [](TDmFitox &dm) { return dm.IB_GrpFarm(); }, &TDmFitox::DescrGruppo},
     {"diseases", 1, "MALATTIE", "COD_MAL", "DESCMAL", "BtnMal", "IB_EdDescGrpMal",
-     [](TDmFitox &dm) { return dm.IB_Malattie; }, &TDmFitox::DescrMalattia},
+     [](TDmFitox &dm) { return dm.IB_Malattie(); }, &TDmFitox::DescrMalattia},
 };
 
 class GroupsEditor : public KnowledgeFixture, public ::testing::WithParamInterface<PageCase>
@@ -119,7 +119,7 @@ TEST_P(GroupsEditor, ANewRowGetsTheNextKeyAndEveryLookupKnowsItAtOnce)
               QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     EXPECT_EQ((dm.get()->*c.lookup)(QString::number(next)).value(0),
               QStringLiteral("Voce d'erbe 50% _a_ ;--"));
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 }
 
@@ -153,7 +153,7 @@ TEST_P(GroupsEditor, AbandoningANewRowRemovesItWithoutWriting)
     EXPECT_EQ(q->state(), Dataset::State::Browse);
     EXPECT_EQ(q->rowCount(), shown);
     EXPECT_EQ(rows(c), before);
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
 }
 
 TEST_P(GroupsEditor, DeletingARowStillInUseDoesWhatTheDatabaseSays)
@@ -174,7 +174,7 @@ TEST_P(GroupsEditor, DeletingARowStillInUseDoesWhatTheDatabaseSays)
     button(c, "Del")->click();
     EXPECT_EQ(rows(c), before - 1);
     EXPECT_TRUE((dm.get()->*c.lookup)(QStringLiteral("1")).value(0).isEmpty());
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
 }
 
 // The database refuses a description longer than its column: the message,
@@ -198,7 +198,7 @@ TEST_P(GroupsEditor, ASaveTheDatabaseRefusesKeepsTheRowInEdit)
     EXPECT_EQ(messages.shown.last().kind, Kind::Information);
     EXPECT_EQ(q->state(), Dataset::State::Edit);
     EXPECT_EQ(q->text(QLatin1String(c.description)).size(), 120);
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
     EXPECT_EQ(committed(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
                             .arg(QLatin1String(c.description), QLatin1String(c.table),
                                  QLatin1String(c.key)))
@@ -233,19 +233,19 @@ TEST_F(GroupsPages, TheTabIsRefusedWhileEditing)
     open();
     const PageCase &groups = kPages[0];
     button(groups, "Ed")->click();
-    ASSERT_EQ(dm->IB_GrpFarm->state(), Dataset::State::Edit);
+    ASSERT_EQ(dm->IB_GrpFarm()->state(), Dataset::State::Edit);
     QTabBar *bar = pages()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(pages()->currentIndex(), 0);
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(dm->IB_GrpFarm->state(), Dataset::State::Edit);
+    EXPECT_EQ(dm->IB_GrpFarm()->state(), Dataset::State::Edit);
 
     answerNext(Answer::Yes);
     button(groups, "Del")->click();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(pages()->currentIndex(), 1);
-    EXPECT_FALSE(dm->IB_GrpFarm->isActive());
-    EXPECT_TRUE(dm->IB_Malattie->isActive());
+    EXPECT_FALSE(dm->IB_GrpFarm()->isActive());
+    EXPECT_TRUE(dm->IB_Malattie()->isActive());
     EXPECT_EQ(buttons(kPages[1]), QStringLiteral("1101"));
 }
 
@@ -258,7 +258,7 @@ protected:
 
 TEST_F(GroupsInEnglish, CaptionsHintsAndMessagesStayItalian)
 {
-    ASSERT_EQ(dm->Lingua, 1);
+    ASSERT_EQ(dm->Lingua(), 1);
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Gestione Gruppi"));
     EXPECT_EQ(pages()->tabText(0), QStringLiteral("Gruppi Farmaci"));
@@ -271,7 +271,7 @@ TEST_F(GroupsInEnglish, CaptionsHintsAndMessagesStayItalian)
     int i = 0;
     for (const char *s : {"Nw", "Ed", "Sv", "Del"})
         EXPECT_EQ(button(kPages[0], s)->toolTip(), hints.at(i++));
-    ASSERT_TRUE(dm->IB_GrpFarm->locate(QStringLiteral("COD_GRP"), 1));
+    ASSERT_TRUE(dm->IB_GrpFarm()->locate(QStringLiteral("COD_GRP"), 1));
     answerNext(Answer::No);
     button(kPages[0], "Del")->click();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Attenzione: Cancellare record selezionato?"));

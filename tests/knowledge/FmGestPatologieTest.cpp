@@ -87,7 +87,7 @@ protected:
     // Adds the catalogue phrase of that code to the end of the list.
     void addPhrase(int code)
     {
-        ASSERT_TRUE(dm->IB_Prescr->locate(QStringLiteral("COD_PRESC"), code)) << code;
+        ASSERT_TRUE(dm->IB_Prescr()->locate(QStringLiteral("COD_PRESC"), code)) << code;
         answerNext(Answer::Yes);
         dialog->IB_GrdPrescrCellDblClick();
     }
@@ -126,7 +126,7 @@ TEST_F(PathologyEditor, MovingTheThirdOfFourUpStoresOrdersZeroToThreeAndTheCompo
 
     TFmPatologie composer(*dm);
     composer.FormActivate();
-    ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), pathology));
+    ASSERT_TRUE(dm->IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), pathology));
     composer.IB_GrPatologieDblClick();
     auto *checks = composer.findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"));
     ASSERT_EQ(checks->count(), 4);
@@ -168,7 +168,7 @@ TEST_P(PhraseListConfirm, StoresTheListInItsOrderNumberedFromZero)
         orders << i;
     EXPECT_EQ(storedPhrases(pathology), std::make_pair(expected, orders));
     EXPECT_EQ(shownCodes(), expected);
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +215,7 @@ TEST_F(PathologyEditor, FindingAPathologyWithoutPhrasesShowsAnEmptyList)
     find(900);
     EXPECT_TRUE(shownCodes().isEmpty());
     EXPECT_TRUE(dialog->terapie().isEmpty());
-    EXPECT_TRUE(dm->IB_VistaPatFar->isEmpty());
+    EXPECT_TRUE(dm->IB_VistaPatFar()->isEmpty());
 }
 
 TEST_F(PathologyEditor, AFailedSearchLeavesOnlyNewAndNoPage)
@@ -245,7 +245,7 @@ TEST_F(PathologyEditor, ANewPathologyGetsTheNextCodeAndEmptyPagesOfItsOwn)
     const int next = committed(QStringLiteral("SELECT MAX(IDPATOLOGIA) FROM PATOLOGIE")).toInt() + 1;
     open();
     find(1);
-    ASSERT_FALSE(dm->IB_VistaPatFar->isEmpty());
+    ASSERT_FALSE(dm->IB_VistaPatFar()->isEmpty());
     dialog->ActNewPatExecute();
     EXPECT_EQ(child<DbLineEdit>("IB_EdCodPat")->text(), QString::number(next));
     EXPECT_EQ(toolbar(), QStringLiteral("001101"));
@@ -266,7 +266,7 @@ TEST_F(PathologyEditor, ANewPathologyGetsTheNextCodeAndEmptyPagesOfItsOwn)
               QStringLiteral("Cefalea tensiva/2"));
     // The cache knows it at once: filing it would not write an empty name.
     EXPECT_EQ(dm->DescrPatologia(QString::number(next)).value(0), QStringLiteral("Cefalea tensiva"));
-    EXPECT_TRUE(dm->IB_VistaPatFar->isEmpty());
+    EXPECT_TRUE(dm->IB_VistaPatFar()->isEmpty());
     EXPECT_TRUE(dialog->terapie().isEmpty());
     EXPECT_TRUE(pages->isEnabled());
 
@@ -280,9 +280,9 @@ TEST_F(PathologyEditor, ANewPathologyGetsTheNextCodeAndEmptyPagesOfItsOwn)
                             .arg(next))
                   .toInt(),
               1);
-    EXPECT_EQ(dm->IB_VistaPatFar->rowCount(), 1);
+    EXPECT_EQ(dm->IB_VistaPatFar()->rowCount(), 1);
     // Read again: the remedy's name is there.
-    EXPECT_FALSE(dm->IB_VistaPatFar->text(QStringLiteral("DESCRIZIONE")).isEmpty());
+    EXPECT_FALSE(dm->IB_VistaPatFar()->text(QStringLiteral("DESCRIZIONE")).isEmpty());
 }
 
 TEST_F(PathologyEditor, AbandoningANewPathologyBringsBackTheOneShown)
@@ -292,7 +292,7 @@ TEST_F(PathologyEditor, AbandoningANewPathologyBringsBackTheOneShown)
     dialog->ActNewPatExecute();
     answerNext(Answer::No);
     dialog->ActDelPatExecute();
-    EXPECT_TRUE(dm->IB_Patologie->isEditing());
+    EXPECT_TRUE(dm->IB_Patologie()->isEditing());
     answerNext(Answer::Yes);
     dialog->ActDelPatExecute();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Abbandonare le Modifiche?"));
@@ -313,10 +313,10 @@ TEST_F(PathologyEditor, ASaveTheDatabaseRefusesKeepsTheRowInEditAndNothingPendin
     EXPECT_TRUE(messages.shown.last().text.startsWith(
         QStringLiteral("Errore (N0005) Contattare l'Amministratore!!\r")));
     EXPECT_EQ(messages.shown.last().kind, Kind::Information);
-    EXPECT_EQ(dm->IB_Patologie->state(), Dataset::State::Insert);
-    EXPECT_EQ(dm->IB_Patologie->text(QStringLiteral("DESCRIZIONE")).size(), 240);
+    EXPECT_EQ(dm->IB_Patologie()->state(), Dataset::State::Insert);
+    EXPECT_EQ(dm->IB_Patologie()->text(QStringLiteral("DESCRIZIONE")).size(), 240);
     EXPECT_EQ(child<DbLineEdit>("IB_EdCodPat")->text(), code);
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM PATOLOGIE WHERE IDPATOLOGIA = %1")
                             .arg(code))
                   .toInt(),
@@ -379,7 +379,7 @@ TEST_P(Cascades, DeletingAPhraseTakesItFromEveryList)
     ASSERT_GT(lists, 0);
     open();
     find(1);
-    ASSERT_TRUE(dm->IB_Prescr->locate(QStringLiteral("COD_PRESC"), phrase));
+    ASSERT_TRUE(dm->IB_Prescr()->locate(QStringLiteral("COD_PRESC"), phrase));
     answerNext(GetParam().answer);
     dialog->BtnPresc_DelClick();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Attenzione: Cancellare la Prescrizione"));
@@ -425,8 +425,8 @@ TEST_F(PathologyEditor, AConfirmThatFailsMidwayLeavesTheStoredListWhole)
     EXPECT_FALSE(messages.texts().contains(QStringLiteral("Operazione correttamente riuscita")));
     EXPECT_EQ(storedPhrases(pathology), before);
     EXPECT_EQ(shownCodes(), onScreen);
-    EXPECT_FALSE(dm->IBTransaction->inTransaction());
-    EXPECT_FALSE(dm->IB_PatPres->hasPendingUpdates());
+    EXPECT_FALSE(dm->IBTransaction()->inTransaction());
+    EXPECT_FALSE(dm->IB_PatPres()->hasPendingUpdates());
 }
 
 TEST_F(PathologyEditor, AddingAndRemovingAsk)
@@ -434,7 +434,7 @@ TEST_F(PathologyEditor, AddingAndRemovingAsk)
     open();
     find(1);
     const int rows = dialog->terapie().count();
-    ASSERT_TRUE(dm->IB_Prescr->locate(QStringLiteral("COD_PRESC"), 7));
+    ASSERT_TRUE(dm->IB_Prescr()->locate(QStringLiteral("COD_PRESC"), 7));
     answerNext(Answer::No);
     dialog->IB_GrdPrescrCellDblClick();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Aggiungere la prescrizione selezionata?"));
@@ -477,7 +477,7 @@ TEST_F(PathologyEditor, FunctionKeysRunTheToolbarCommands)
     find(1);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    Dataset *pat = dm->IB_Patologie;
+    Dataset *pat = dm->IB_Patologie();
     QTest::keyClick(dialog.get(), Qt::Key_F2);
     EXPECT_EQ(pat->state(), Dataset::State::Edit);
     answerNext(Answer::Yes);

@@ -94,9 +94,9 @@ TEST_F(KnowledgeRoad, APathologyMadeInTheEditorIsComposedAndPrinted)
         editor.BtnPresc_NwClick();
         QTest::keyClicks(box("IB_EdPrescr"), massage);
         editor.BtnPresc_SvClick();
-        const int newPhrase = dm->IB_Prescr->value(QStringLiteral("COD_PRESC")).toInt();
+        const int newPhrase = dm->IB_Prescr()->value(QStringLiteral("COD_PRESC")).toInt();
         for (int p : {2, newPhrase, 6}) {
-            ASSERT_TRUE(dm->IB_Prescr->locate(QStringLiteral("COD_PRESC"), p));
+            ASSERT_TRUE(dm->IB_Prescr()->locate(QStringLiteral("COD_PRESC"), p));
             editor.IB_GrdPrescrCellDblClick();
         }
         editor.selectTerapia(2);
@@ -128,8 +128,8 @@ TEST_F(KnowledgeRoad, APathologyMadeInTheEditorIsComposedAndPrinted)
     ASSERT_GE(entry, 0);
     diseases->setCurrentIndex(entry);
     composer.CmbBoxGruppoCloseUp();
-    ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), code));
-    EXPECT_EQ(dm->IB_Patologie->text(QStringLiteral("DESCRIZIONE")), name);
+    ASSERT_TRUE(dm->IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), code));
+    EXPECT_EQ(dm->IB_Patologie()->text(QStringLiteral("DESCRIZIONE")), name);
     composer.IB_GrPatologieDblClick();
     auto *checks = composer.findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"));
     QStringList offered;

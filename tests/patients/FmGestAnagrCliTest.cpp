@@ -121,7 +121,7 @@ protected:
 
     void moveTo(int code)
     {
-        ASSERT_TRUE(dm->IB_Anag->locate(QStringLiteral("CODANAG"), code)) << code;
+        ASSERT_TRUE(dm->IB_Anag()->locate(QStringLiteral("CODANAG"), code)) << code;
     }
 
     // Types into a bound box as the user would.
@@ -142,9 +142,9 @@ protected:
 
 TEST_F(QuickPatientDialog, OpensOnTheRegistryBySurnameThenOnTheLastPick)
 {
-    EXPECT_EQ(dm->PazienteScelto, 0);
+    EXPECT_EQ(dm->PazienteScelto(), 0);
     TFmGestAnagrCli &d = open();
-    Dataset *anag = dm->IB_Anag;
+    Dataset *anag = dm->IB_Anag();
     ASSERT_EQ(anag->rowCount(), kDemoPatients);
     QStringList surnames;
     for (int r = 0; r < anag->rowCount(); ++r)
@@ -170,7 +170,7 @@ TEST_F(QuickPatientDialog, OpensOnTheRegistryBySurnameThenOnTheLastPick)
     EXPECT_EQ(d.property("CodAnagSelezionato").toString(), QStringLiteral("2"));
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(dm->PazienteScelto, 2);
+    EXPECT_EQ(dm->PazienteScelto(), 2);
     EXPECT_EQ(anag->state(), Dataset::State::Inactive);
 
     // The next opening shows that patient alone, until the search box is
@@ -193,7 +193,7 @@ TEST_F(QuickPatientDialog, EveryWayOfSelectingAsksAndCloses)
         {"double click",
          [this](TFmGestAnagrCli &) {
              auto *grid = child<DataGrid>("IB_GrSelezDaQry");
-             const int row = dm->IB_Anag->currentRow();
+             const int row = dm->IB_Anag()->currentRow();
              const QModelIndex index = grid->model()->index(row, 1);
              grid->scrollTo(index);
              const QRect cell = grid->visualRect(index);
@@ -204,18 +204,18 @@ TEST_F(QuickPatientDialog, EveryWayOfSelectingAsksAndCloses)
     for (const auto &w : ways) {
         for (const Answer answer : {Answer::No, Answer::Yes}) {
             SCOPED_TRACE(std::string(w.way) + (answer == Answer::Yes ? " / yes" : " / no"));
-            dm->PazienteScelto = 0;
+            dm->setPazienteScelto(0);
             TFmGestAnagrCli &d = open();
             moveTo(7);
-            dm->PazienteScelto = 5; // what an earlier pick left
+            dm->setPazienteScelto(5); // what an earlier pick left
             messages.shown.clear();
             answerNext(answer);
             w.run(d);
             EXPECT_EQ(messages.texts(), QStringList{kConfirmSelection});
             EXPECT_FALSE(d.isVisible());
-            EXPECT_EQ(dm->IB_Anag->state(), Dataset::State::Inactive);
+            EXPECT_EQ(dm->IB_Anag()->state(), Dataset::State::Inactive);
             EXPECT_EQ(d.CodAnagSelezionato(), answer == Answer::Yes ? "7" : "");
-            EXPECT_EQ(dm->PazienteScelto, answer == Answer::Yes ? 7 : 5);
+            EXPECT_EQ(dm->PazienteScelto(), answer == Answer::Yes ? 7 : 5);
             EXPECT_EQ(d.result(), answer == Answer::Yes ? QDialog::Accepted : QDialog::Rejected);
         }
     }
@@ -232,7 +232,7 @@ TEST_F(QuickPatientDialog, ButtonsFollowTheStateOfTheQuery)
         {"closed", [] {}, "1001100"},
         {"no row",
          [this] {
-             dm->PazienteScelto = 999;
+             dm->setPazienteScelto(999);
              dialog->FormActivate();
          },
          "1000000"},
@@ -248,7 +248,7 @@ TEST_F(QuickPatientDialog, ButtonsFollowTheStateOfTheQuery)
     dialog = std::make_unique<TFmGestAnagrCli>(*dm);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state);
-        dm->PazienteScelto = 0;
+        dm->setPazienteScelto(0);
         c.reach();
         EXPECT_EQ(buttons(), QLatin1String(c.expected));
     }
@@ -259,7 +259,7 @@ TEST_F(QuickPatientDialog, NewPatientIsCapitalisedSavedAndOffered)
     TFmGestAnagrCli &d = open();
     const int next = committed("SELECT MAX(CODANAG) FROM ANAG").toInt() + 1;
     d.BtnNewAnagClick();
-    ASSERT_EQ(dm->IB_Anag->state(), Dataset::State::Insert);
+    ASSERT_EQ(dm->IB_Anag()->state(), Dataset::State::Insert);
     EXPECT_EQ(box("IB_EdCodice")->text(), QString::number(next));
     EXPECT_TRUE(box("IB_EdCodice")->isReadOnly());
 
@@ -269,15 +269,15 @@ TEST_F(QuickPatientDialog, NewPatientIsCapitalisedSavedAndOffered)
     d.DbEdCognExit(box("IB_EdNome"));
     type("IB_EdTelef", QStringLiteral("02 123"));
     EXPECT_EQ(box("IB_EdCognome")->text(), QStringLiteral("De Luca"));
-    EXPECT_EQ(dm->IB_Anag->text(QStringLiteral("NOME")), QStringLiteral("Mario"));
+    EXPECT_EQ(dm->IB_Anag()->text(QStringLiteral("NOME")), QStringLiteral("Mario"));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 
     answerNext(Answer::Yes);
     d.BtnConfAnagClick();
     EXPECT_EQ(messages.texts(), QStringList{kConfirmSelection});
     EXPECT_EQ(d.CodAnagSelezionato(), QString::number(next));
-    EXPECT_EQ(dm->PazienteScelto, next);
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_EQ(dm->PazienteScelto(), next);
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
     EXPECT_EQ(committed(QStringLiteral("SELECT COGNOME || '/' || NOME || '/' || TELEFONO FROM ANAG "
                                        "WHERE CODANAG = %1")
                             .arg(next))
@@ -290,7 +290,7 @@ TEST_F(QuickPatientDialog, EditedPatientIsCommittedBySave)
     TFmGestAnagrCli &d = open();
     moveTo(3);
     d.BtnModifClick();
-    ASSERT_EQ(dm->IB_Anag->state(), Dataset::State::Edit);
+    ASSERT_EQ(dm->IB_Anag()->state(), Dataset::State::Edit);
     type("IB_EdCell", QStringLiteral("333 000 1111"));
     answerNext(Answer::No);
     d.BtnConfAnagClick();
@@ -305,7 +305,7 @@ TEST_F(QuickPatientDialog, FailedSaveIsReportedDroppedAndStillOffersSelection)
     TFmGestAnagrCli &d = open();
     moveTo(4);
     d.BtnNewAnagClick();
-    const int next = dm->MaxCodCli + 1;
+    const int next = dm->MaxCodCli() + 1;
     type("IB_EdCognome", QString(61, QLatin1Char('x'))); // the column holds 60
     answerNext(Answer::Yes);
     d.BtnConfAnagClick();
@@ -317,7 +317,7 @@ TEST_F(QuickPatientDialog, FailedSaveIsReportedDroppedAndStillOffersSelection)
     EXPECT_EQ(messages.shown.at(0).kind, Kind::Information);
     EXPECT_EQ(messages.shown.at(1).text, kConfirmSelection);
     // Nothing is left pending; the row offered is the one the grid was on.
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
     EXPECT_FALSE(committed(QStringLiteral("SELECT 1 FROM ANAG WHERE CODANAG = %1").arg(next)).isValid());
     EXPECT_EQ(d.CodAnagSelezionato(), QStringLiteral("4"));
     EXPECT_FALSE(d.isVisible());
@@ -336,7 +336,7 @@ TEST_F(QuickPatientDialog, DeleteIsCommittedAtOnceAndKeepsTheHistory)
     moveTo(patient);
     answerNext(Answer::No);
     d.BtnDelAnagClick();
-    EXPECT_EQ(dm->IB_Anag->rowCount(), kDemoPatients);
+    EXPECT_EQ(dm->IB_Anag()->rowCount(), kDemoPatients);
 
     answerNext(Answer::Yes);
     d.BtnDelAnagClick();
@@ -346,8 +346,8 @@ TEST_F(QuickPatientDialog, DeleteIsCommittedAtOnceAndKeepsTheHistory)
         EXPECT_EQ(m.kind, Kind::Confirmation);
         EXPECT_EQ(m.buttons, Buttons::YesNo);
     }
-    EXPECT_EQ(dm->IB_Anag->rowCount(), kDemoPatients - 1);
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_EQ(dm->IB_Anag()->rowCount(), kDemoPatients - 1);
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
     EXPECT_EQ(committed("SELECT COUNT(*) FROM ANAG").toInt(), kDemoPatients - 1);
     EXPECT_EQ(committed(historySql).toInt(), history);
     EXPECT_EQ(buttons(), QStringLiteral("1011100"));
@@ -360,15 +360,15 @@ TEST_F(QuickPatientDialog, DeleteWhileEditingAbandonsTheChanges)
     d.BtnModifClick();
     type("IB_EdNome", QStringLiteral("Changed"));
     d.BtnNewAnagClick(); // refused while editing
-    EXPECT_EQ(dm->IB_Anag->state(), Dataset::State::Edit);
+    EXPECT_EQ(dm->IB_Anag()->state(), Dataset::State::Edit);
 
     answerNext(Answer::No);
     d.BtnDelAnagClick();
-    EXPECT_EQ(dm->IB_Anag->state(), Dataset::State::Edit);
+    EXPECT_EQ(dm->IB_Anag()->state(), Dataset::State::Edit);
     answerNext(Answer::Yes);
     d.BtnDelAnagClick();
     EXPECT_EQ(messages.texts(), (QStringList{kAbandonQuestion, kAbandonQuestion}));
-    EXPECT_EQ(dm->IB_Anag->state(), Dataset::State::Browse);
+    EXPECT_EQ(dm->IB_Anag()->state(), Dataset::State::Browse);
     EXPECT_EQ(box("IB_EdNome")->text(), QStringLiteral("Andrea"));
     EXPECT_EQ(buttons(), QStringLiteral("1011100"));
 
@@ -376,9 +376,9 @@ TEST_F(QuickPatientDialog, DeleteWhileEditingAbandonsTheChanges)
     d.BtnNewAnagClick();
     type("IB_EdCognome", QStringLiteral("Nessuno"));
     d.BtnDelAnagClick();
-    EXPECT_EQ(dm->IB_Anag->rowCount(), kDemoPatients);
+    EXPECT_EQ(dm->IB_Anag()->rowCount(), kDemoPatients);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM ANAG").toInt(), kDemoPatients);
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
 }
 
 TEST_F(QuickPatientDialog, LeavingTheNameBoxWarnsOfAStoredPatient)
@@ -392,33 +392,33 @@ TEST_F(QuickPatientDialog, LeavingTheNameBoxWarnsOfAStoredPatient)
     EXPECT_EQ(messages.shown.at(0).text, kDuplicate);
     EXPECT_EQ(messages.shown.at(0).kind, Kind::Warning);
     EXPECT_EQ(messages.shown.at(0).buttons, Buttons::Ok);
-    EXPECT_EQ(dm->IB_Anag->state(), Dataset::State::Insert); // nothing is blocked
+    EXPECT_EQ(dm->IB_Anag()->state(), Dataset::State::Insert); // nothing is blocked
 
     // The surname box only capitalises, and an exact comparison no longer
     // finds "D'Angelo" once it reads "D'angelo".
     d.DbEdCognExit(box("IB_EdCognome"));
-    EXPECT_EQ(dm->IB_Anag->text(QStringLiteral("COGNOME")), QStringLiteral("D'angelo"));
+    EXPECT_EQ(dm->IB_Anag()->text(QStringLiteral("COGNOME")), QStringLiteral("D'angelo"));
     d.DbEdCognExit(box("IB_EdNome"));
     EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(QuickPatientDialog, FocusMovesRunTheEnterAndExitHandlers)
 {
-    dm->PazienteScelto = 1;
+    dm->setPazienteScelto(1);
     TFmGestAnagrCli &d = open();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    EXPECT_EQ(dm->IB_Anag->rowCount(), 1);
+    EXPECT_EQ(dm->IB_Anag()->rowCount(), 1);
     EXPECT_FALSE(child<IncrementalSearch>("IB_IncRicGen")->hasFocus());
 
     child<IncrementalSearch>("IB_IncRicGen")->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(dm->IB_Anag->rowCount(), kDemoPatients);
+    EXPECT_EQ(dm->IB_Anag()->rowCount(), kDemoPatients);
 
     d.BtnNewAnagClick();
     EXPECT_TRUE(box("IB_EdCognome")->hasFocus());
     QTest::keyClicks(box("IB_EdCognome"), QStringLiteral("rossi bianchi"));
     QTest::keyClick(box("IB_EdCognome"), Qt::Key_Tab);
-    EXPECT_EQ(dm->IB_Anag->text(QStringLiteral("COGNOME")), QStringLiteral("Rossi Bianchi"));
+    EXPECT_EQ(dm->IB_Anag()->text(QStringLiteral("COGNOME")), QStringLiteral("Rossi Bianchi"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -436,7 +436,7 @@ TEST_F(QuickPatientDialog, TownSearchFillsPostcodeTownAndProvince)
     });
     d.BtnFindProvClick();
     EXPECT_EQ(sqlSeen, QStringLiteral("SELECT * FROM V_PROVCOMU"));
-    EXPECT_FALSE(dm->IB_Anag->value(QStringLiteral("CAP")).isValid());
+    EXPECT_FALSE(dm->IB_Anag()->value(QStringLiteral("CAP")).isValid());
 
     whenModalOf<TfrmRicerca>([](TfrmRicerca *search) {
         ASSERT_NE(search, nullptr);
@@ -448,13 +448,13 @@ TEST_F(QuickPatientDialog, TownSearchFillsPostcodeTownAndProvince)
     EXPECT_EQ(box("IB_Cap")->text(), QStringLiteral("20081"));
     EXPECT_EQ(box("IB_Localita")->text(), QStringLiteral("Abbiategrasso"));
     EXPECT_EQ(box("IB_Prov")->text(), QStringLiteral("MI"));
-    EXPECT_EQ(dm->IB_Anag->text(QStringLiteral("PROVINCIA")), QStringLiteral("MI"));
+    EXPECT_EQ(dm->IB_Anag()->text(QStringLiteral("PROVINCIA")), QStringLiteral("MI"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(QuickPatientDialog, SpeaksTheChosenLanguageAndKeepsItsPlace)
 {
-    dm->Lingua = 1;
+    dm->setLingua(1);
     TFmGestAnagrCli &d = open();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Database utilities"));
     EXPECT_EQ(child("BtnNewAnag")->text(), QStringLiteral("New"));
@@ -469,7 +469,7 @@ TEST_F(QuickPatientDialog, SpeaksTheChosenLanguageAndKeepsItsPlace)
     d.move(40, 30);
     d.BtnChiudiClick();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(dm->IB_Anag->state(), Dataset::State::Inactive);
+    EXPECT_EQ(dm->IB_Anag()->state(), Dataset::State::Inactive);
     EXPECT_FALSE(IniFile(dm->iniPath()).readString("GestAnagrafCli", "Width", "").isEmpty());
 }
 

@@ -162,7 +162,7 @@ TEST_F(PatientSearchDialog, EnterSearchesOnlyWithTextAndEscapeCloses)
 
 TEST_F(PatientSearchDialog, TranslatesKeepingEachCriterionInItsPlace)
 {
-    dm->Lingua = 1;
+    dm->setLingua(1);
     TFmRicAna english(*dm);
     auto label = [&english](const char *name) {
         return english.findChild<QRadioButton *>(QLatin1String(name))->text();

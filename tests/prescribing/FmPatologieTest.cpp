@@ -43,7 +43,7 @@ protected:
     // Double-clicks the pathology and ticks the phrases at the given positions.
     void pick(int pathology, const QList<int> &ticks)
     {
-        ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), pathology));
+        ASSERT_TRUE(dm->IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), pathology));
         window->IB_GrPatologieDblClick();
         auto *list = child<QListWidget>("ChkListBoxRicetta");
         for (int t : ticks)
@@ -64,25 +64,25 @@ TEST_F(Composer, DiseaseListFiltersThePathologies)
     ASSERT_GT(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("000 - Tutti"));
     const int all = scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM PATOLOGIE").toInt();
-    EXPECT_EQ(dm->IB_Patologie->rowCount(), all);
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(), all);
     combo->setCurrentIndex(1);
     window->CmbBoxGruppoCloseUp();
     const QString code = combo->itemText(1).section('-', 0, 0).trimmed();
-    EXPECT_EQ(dm->IB_Patologie->rowCount(),
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(),
               scalar(dm->IB_DbFitox(),
                      "SELECT COUNT(*) FROM PATOLOGIE WHERE IDMALATTIA = " + code).toInt());
 
     // Opened from a remedy: only the pathologies linked to it, the combo on "all".
-    dm->Condivisi.FarmacoCorrente = 3;
+    dm->Condivisi().FarmacoCorrente = 3;
     window->FormActivate();
     EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_EQ(dm->IB_Patologie->rowCount(),
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(),
               scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM TB_PATFAR WHERE COD_FAR = 3").toInt());
     // The reload guard leaves everything as it is.
-    dm->Condivisi.FarmacoCorrente = 0;
-    dm->Condivisi.NonRicaricare = true;
+    dm->Condivisi().FarmacoCorrente = 0;
+    dm->Condivisi().NonRicaricare = true;
     window->FormActivate();
-    EXPECT_EQ(dm->IB_Patologie->rowCount(),
+    EXPECT_EQ(dm->IB_Patologie()->rowCount(),
               scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM TB_PATFAR WHERE COD_FAR = 3").toInt());
 }
 
@@ -90,7 +90,7 @@ TEST_F(Composer, ComposingCollectsTheTickedPhrasesInOrder)
 {
     pick(2, {});
     EXPECT_EQ(child<QLineEdit>("EdCodPatol")->text(), QStringLiteral("2"));
-    EXPECT_EQ(dm->Condivisi.PatologiaCorrente, 2);
+    EXPECT_EQ(dm->Condivisi().PatologiaCorrente, 2);
     auto *list = child<QListWidget>("ChkListBoxRicetta");
     const QStringList expected = phrases(2);
     ASSERT_EQ(list->count(), expected.size());
@@ -224,7 +224,7 @@ TEST_F(Composer, PhrasesGoToThePathologyDoubleClickedWhereverTheCursorIs)
 {
     pick(1, {0});
     // The grid cursor moves on (arrow keys, the search box) without a double click.
-    ASSERT_TRUE(dm->IB_Patologie->locate(QStringLiteral("IDPATOLOGIA"), 7));
+    ASSERT_TRUE(dm->IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), 7));
     window->BtnRicettaClick();
     EXPECT_EQ(window->composition().ListaPatologie(), QStringList({"1"}));
     EXPECT_EQ(window->composition().ListaTerapie(), QStringList({phrases(1).at(0) + '\r'}));

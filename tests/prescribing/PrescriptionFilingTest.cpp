@@ -138,5 +138,5 @@ TEST_F(Filing, AFailedFilingLeavesTheFiledPrescriptionWhole)
     EXPECT_EQ(filedPathologies(nr), QStringList({description(1)}));
     EXPECT_FALSE(composition.filed());
     EXPECT_EQ(composition.nrTerapia(), nr);
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
 }

@@ -9,6 +9,11 @@ namespace Catalogue {
 
 inline constexpr int EntryCount = 244;
 
+// Whether lingua has a block of its own (1 English, 2 French, 3 Spanish, 4 Dutch).
+// Every other code, Italian (0), "not chosen yet" (-1) and codes this program does
+// not know (5 and above), uses the Italian texts and files.
+bool isTranslated(int lingua);
+
 // Entry `number` of the block of language `lingua` (1 English, 2 French, 3 Spanish,
 // 4 Dutch); an empty string for any other language code or an entry number out of
 // 0..243.

@@ -4,14 +4,10 @@
 
 namespace Catalogue {
 
-namespace {
-
 bool isTranslated(int lingua)
 {
     return lingua >= 1 && lingua <= detail::BlockCount;
 }
-
-} // namespace
 
 QString entry(int lingua, int number)
 {
