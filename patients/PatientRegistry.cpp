@@ -34,7 +34,7 @@ namespace PatientRegistry {
 
 void salvaAnagrafica(TDmFitox &dm)
 {
-    Dataset *anag = dm.IB_Anag;
+    Dataset *anag = dm.IB_Anag();
     if (!anag->isEditing())
         return;
     // What the user typed, to be put back if the engine refuses it.
@@ -44,7 +44,7 @@ void salvaAnagrafica(TDmFitox &dm)
     for (int c = 0; c < anag->columnCount(); ++c)
         typed << anag->value(c);
     try {
-        inTransaction(dm.IBTransaction1, [] {});
+        inTransaction(dm.IBTransaction1(), [] {});
     } catch (const DbError &) {
         // The rollback ended the edit; the same edit comes back with the
         // typed values.
@@ -64,23 +64,23 @@ void salvaAnagrafica(TDmFitox &dm)
 
 void cancellaAnagrafica(TDmFitox &dm)
 {
-    Dataset *anag = dm.IB_Anag;
+    Dataset *anag = dm.IB_Anag();
     const QVariant code = anag->value(QStringLiteral("CODANAG"));
-    inTransaction(dm.IBTransaction1, [&] {
+    inTransaction(dm.IBTransaction1(), [&] {
         // The whole therapy history goes first.
-        Dataset::execute(dm.IB_QryGen1->database(),
+        Dataset::execute(dm.IB_QryGen1()->database(),
                          QStringLiteral("DELETE FROM ANAMNESI WHERE IDPAZIENTE = :IdPaz"),
                          {{QStringLiteral("IdPaz"), code.toInt()}});
         anag->deleteRow();
     });
     anag->close();
-    if (dm.IB_Anamnesi->isActive())
-        dm.IB_Anamnesi->refresh();
+    if (dm.IB_Anamnesi()->isActive())
+        dm.IB_Anamnesi()->refresh();
 }
 
 void apriStorico(TDmFitox &dm, int codAnag)
 {
-    Dataset *storico = dm.IB_Anamnesi;
+    Dataset *storico = dm.IB_Anamnesi();
     storico->close();
     storico->setSql(QStringLiteral(
         "SELECT * FROM ANAMNESI WHERE IDPAZIENTE = :IdPaz ORDER BY DATATERAPIA DESC"));
@@ -90,7 +90,7 @@ void apriStorico(TDmFitox &dm, int codAnag)
 
 void filtraStoricoGiorno(TDmFitox &dm, int codAnag, const QDate &day)
 {
-    Dataset *storico = dm.IB_Anamnesi;
+    Dataset *storico = dm.IB_Anamnesi();
     storico->close();
     // The column keeps the time of filing: the day runs from its midnight
     // to the next one.
@@ -105,8 +105,8 @@ void filtraStoricoGiorno(TDmFitox &dm, int codAnag, const QDate &day)
 
 void cancellaRigaStorico(TDmFitox &dm)
 {
-    Dataset *storico = dm.IB_Anamnesi;
-    inTransaction(dm.IBTransaction1, [storico] { storico->deleteRow(); });
+    Dataset *storico = dm.IB_Anamnesi();
+    inTransaction(dm.IBTransaction1(), [storico] { storico->deleteRow(); });
 }
 
 } // namespace PatientRegistry

@@ -48,26 +48,29 @@ TFmPatologie::TFmPatologie(TDmFitox &dm, QWidget *parent)
     ui->IB_GrPatologie->setDataset(m_dm.IB_Patologie());
     ui->IB_IncRicGen->setDataset(m_dm.IB_Patologie());
 
-    connect(ui->CmbBoxGruppo, &QComboBox::activated, this,
-            ErrorDisplay::guard([this] { CmbBoxGruppoCloseUp(); }));
-    connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this,
-            ErrorDisplay::guard([this] { IB_GrPatologieDblClick(); }));
-    connect(ui->IB_IncRicGen, &QLineEdit::textEdited, this,
-            [this] { ui->ChkListBoxRicetta->clear(); });
-    connect(ui->BtnRicetta, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnRicettaClick(); }));
+    using ErrorDisplay::guard;
+    connect(
+        ui->CmbBoxGruppo, &QComboBox::activated, this, guard([this] { CmbBoxGruppoCloseUp(); }));
+    connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this, guard([this] {
+                IB_GrPatologieDblClick();
+            }));
+    connect(
+        ui->IB_IncRicGen, &QLineEdit::textEdited, this, [this] { ui->ChkListBoxRicetta->clear(); });
+    connect(ui->BtnRicetta, &QPushButton::clicked, this, guard([this] { BtnRicettaClick(); }));
     connect(ui->BtnSvuota, &QPushButton::clicked, this, [this] { BtnSvuotaClick(); });
-    connect(ui->BtnAnag, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnAnagClick(); }));
-    connect(ui->BtnFarmaci, &QPushButton::clicked, this, ErrorDisplay::guard([this] { BtnFarmaciClick(); }));
+    connect(ui->BtnAnag, &QPushButton::clicked, this, guard([this] { BtnAnagClick(); }));
+    connect(ui->BtnFarmaci, &QPushButton::clicked, this, guard([this] { BtnFarmaciClick(); }));
     connect(ui->BtnFine, &QPushButton::clicked, this, [this] {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
             frame->close();
         else
             close();
     });
-    connect(ui->StpRicA4, &QAction::triggered, this, ErrorDisplay::guard([this] { StpRicA4Click(true); }));
-    connect(ui->StpRicA5, &QAction::triggered, this, ErrorDisplay::guard([this] { StpRicA4Click(false); }));
-    connect(ui->MemoNote, &QPlainTextEdit::textChanged, this,
-            [this] { m_composition.setNotes(ui->MemoNote->toPlainText()); });
+    connect(ui->StpRicA4, &QAction::triggered, this, guard([this] { StpRicA4Click(true); }));
+    connect(ui->StpRicA5, &QAction::triggered, this, guard([this] { StpRicA4Click(false); }));
+    connect(ui->MemoNote, &QPlainTextEdit::textChanged, this, [this] {
+        m_composition.setNotes(ui->MemoNote->toPlainText());
+    });
 
     new FormPlacement(this, QStringLiteral("PatSection"), TDmFitox::nativePath(m_dm.iniPath()));
     if (Catalogue::isTranslated(m_dm.Lingua()))
@@ -83,8 +86,8 @@ QString TFmPatologie::tr2(const QString &italian, int entry) const
 
 void TFmPatologie::warn(const QString &text) const
 {
-    MessageService::instance().show(text, MessageService::Kind::Warning,
-                                    MessageService::Buttons::Ok);
+    MessageService::instance().show(
+        text, MessageService::Kind::Warning, MessageService::Buttons::Ok);
 }
 
 void TFmPatologie::Traduci(int lingua)
@@ -115,10 +118,10 @@ void TFmPatologie::Traduci(int lingua)
 void TFmPatologie::closeEvent(QCloseEvent *event)
 {
     if (!m_composition.isEmpty() && !m_composition.filed()) {
-        const QString question =
-            tr2(QStringLiteral("Attenzione: la ricetta composta non è stata stampata né salvata "
-                               "e andrà persa. Chiudere comunque?"),
-                243);
+        const QString question
+            = tr2(QStringLiteral("Attenzione: la ricetta composta non è stata stampata né salvata "
+                                 "e andrà persa. Chiudere comunque?"),
+                  243);
         if (!MessageService::instance().confirm(question)) {
             event->ignore();
             return;
@@ -277,8 +280,8 @@ void TFmPatologie::BtnAnagClick()
 {
     // The quick patient dialog lives in another part of the program; it is
     // reached by name and answers through its CodAnagSelezionato property.
-    std::unique_ptr<QWidget> made(WindowRegistry::instance().create(QStringLiteral("FmGestAnagrCli"),
-                                                                    this));
+    std::unique_ptr<QWidget> made(
+        WindowRegistry::instance().create(QStringLiteral("FmGestAnagrCli"), this));
     QPointer<QDialog> dialog = qobject_cast<QDialog *>(made.get());
     if (!dialog)
         return;
@@ -324,9 +327,8 @@ void TFmPatologie::BtnFarmaciClick()
     QMdiArea *area = nullptr;
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         area = frame->mdiArea();
-    QWidget *remedies = WindowRegistry::instance().open(QStringLiteral("FmFarmaci"),
-                                                        area ? static_cast<QWidget *>(area)
-                                                             : window());
+    QWidget *remedies = WindowRegistry::instance().open(
+        QStringLiteral("FmFarmaci"), area ? static_cast<QWidget *>(area) : window());
     if (!remedies)
         return;
     m_dm.Condivisi().NonRicaricare = true;
@@ -351,8 +353,8 @@ void TFmPatologie::StpRicA4Click(bool a4)
         SalvaTerapia(m_composition.nrTerapia() == 0);
     if (m_composition.patient().isEmpty())
         return;
-    if (!m_print.Stampa(m_composition, a4 ? PrescriptionPrint::Page::A4
-                                          : PrescriptionPrint::Page::A5)) {
+    if (!m_print.Stampa(m_composition,
+                        a4 ? PrescriptionPrint::Page::A4 : PrescriptionPrint::Page::A5)) {
         // Without the prescription database at start-up there is nothing to
         // print from.
         warn(tr2(QStringLiteral("Errore Apertura Database Ricette"), 234));

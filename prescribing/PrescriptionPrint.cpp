@@ -18,7 +18,8 @@ PrescriptionPrint::PrescriptionPrint(TDmFitox &dm)
 
 QString PrescriptionPrint::templateName(Page page)
 {
-    return page == Page::A4 ? QStringLiteral("PrtRicettaA4.rtf") : QStringLiteral("PrtRicettaA5.rtf");
+    return page == Page::A4 ? QStringLiteral("PrtRicettaA4.rtf")
+                            : QStringLiteral("PrtRicettaA5.rtf");
 }
 
 QString PrescriptionPrint::templatePath(Page page) const
@@ -45,8 +46,8 @@ QString PrescriptionPrint::NoteStampa(const QStringList &bsSkMemo)
 
 void PrescriptionPrint::setVariables()
 {
-    const QString data = Catalogue::isTranslated(m_dm.Lingua()) ? Catalogue::entry(m_dm.Lingua(), 60)
-                                                               : QString();
+    const QString data
+        = Catalogue::isTranslated(m_dm.Lingua()) ? Catalogue::entry(m_dm.Lingua(), 60) : QString();
     m_engine.ClearVars();
     m_engine.CreateVar(QStringLiteral("data"), data);
     m_engine.CreateVar(QStringLiteral("studio"), m_dm.RagSocDitta());

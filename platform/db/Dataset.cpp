@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "SqlText.h"
 #include "Transaction.h"
+#include "text/TextRules.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -490,7 +491,7 @@ QVariant Dataset::convert(int column, const QVariant &value) const
             c.setNumberOptions(QLocale::RejectGroupSeparator);
             v = c.toDouble(t, &ok);
             if (!ok)
-                v = QLocale::system().toDouble(text, &ok);
+                v = TextRules::localeNumber(text, QLocale::system(), &ok);
         } else {
             v = value.toDouble(&ok);
         }

@@ -1,5 +1,7 @@
 #include "FieldText.h"
 
+#include "text/TextRules.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -94,9 +96,12 @@ QVariant parse(const QString &text, QMetaType type)
     }
     if (id == QMetaType::Double || id == QMetaType::Float) {
         bool ok = false;
-        double v = QLocale().toDouble(t, &ok);
-        if (!ok)
-            v = QLocale::c().toDouble(t, &ok);
+        double v = TextRules::localeNumber(t, QLocale(), &ok);
+        if (!ok) {
+            QLocale c = QLocale::c();
+            c.setNumberOptions(QLocale::RejectGroupSeparator);
+            v = c.toDouble(t, &ok);
+        }
         return ok ? QVariant(v) : QVariant(text);
     }
     return text;

@@ -26,7 +26,8 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
     env.iniPath = practice.ini(QStringLiteral("ChekLNG=0\r\n"));
     TDmFitox dm(env);
     WindowRegistry::instance().registerFactory(
-        QStringLiteral("FmPatologie"), [&dm](QWidget *parent) { return new TFmPatologie(dm, parent); });
+        QStringLiteral("FmPatologie"),
+        [&dm](QWidget *parent) { return new TFmPatologie(dm, parent); });
     auto window = std::make_unique<TFmMain>(dm);
     TFmMain::Steps steps;
     steps.selectLanguage = [] { return false; };
@@ -40,14 +41,15 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
     window->show();
 
     window->BtnPatoClick();
-    QPointer<TFmPatologie> composer =
-        qobject_cast<TFmPatologie *>(WindowRegistry::find(QStringLiteral("FmPatologie")));
+    QPointer<TFmPatologie> composer
+        = qobject_cast<TFmPatologie *>(WindowRegistry::find(QStringLiteral("FmPatologie")));
     ASSERT_NE(composer, nullptr);
     composer->FormActivate();
     ASSERT_TRUE(dm.IB_Patologie()->locate(QStringLiteral("IDPATOLOGIA"), 1));
     composer->IB_GrPatologieDblClick();
     composer->findChild<QListWidget *>(QStringLiteral("ChkListBoxRicetta"))
-        ->item(0)->setCheckState(Qt::Checked);
+        ->item(0)
+        ->setCheckState(Qt::Checked);
     composer->BtnRicettaClick();
     messages.shown.clear();
 

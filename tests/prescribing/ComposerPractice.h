@@ -43,9 +43,10 @@ protected:
         QDir().mkpath(practice.dir.filePath("Stampe"));
         TDmFitox::Environment env;
         env.iniPath = practice.ini(
-            QStringLiteral("ChekLNG=%1\r\nDirReport=%2\r\nDirStampe=%3\r\n"
-                           "[Azienda]\r\nRagSocDitta=Studio Erbe & Salute\r\nRagSocDott=Dott. Verdi\r\n"
-                           "[BsSkMemo]\r\nLine1=Lontano dai pasti\r\nLine2=Tel. 051=123\r\n")
+            QStringLiteral(
+                "ChekLNG=%1\r\nDirReport=%2\r\nDirStampe=%3\r\n"
+                "[Azienda]\r\nRagSocDitta=Studio Erbe & Salute\r\nRagSocDott=Dott. Verdi\r\n"
+                "[BsSkMemo]\r\nLine1=Lontano dai pasti\r\nLine2=Tel. 051=123\r\n")
                 .arg(lingua)
                 .arg(reportDir, practice.dir.filePath("Stampe")));
         dm = std::make_unique<TDmFitox>(env);
@@ -85,7 +86,8 @@ protected:
         QStringList out;
         QSqlQuery q(dm->IB_Ricettario());
         q.exec(QStringLiteral("SELECT PATOLOGIA FROM ANAMNESI WHERE NR_TERAPIA = %1 "
-                              "ORDER BY IDTERAPIA").arg(nr));
+                              "ORDER BY IDTERAPIA")
+                   .arg(nr));
         while (q.next())
             out << q.value(0).toString();
         return out;

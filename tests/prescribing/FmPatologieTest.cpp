@@ -69,8 +69,8 @@ TEST_F(Composer, DiseaseListFiltersThePathologies)
     window->CmbBoxGruppoCloseUp();
     const QString code = combo->itemText(1).section('-', 0, 0).trimmed();
     EXPECT_EQ(dm->IB_Patologie()->rowCount(),
-              scalar(dm->IB_DbFitox(),
-                     "SELECT COUNT(*) FROM PATOLOGIE WHERE IDMALATTIA = " + code).toInt());
+              scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM PATOLOGIE WHERE IDMALATTIA = " + code)
+                  .toInt());
 
     // Opened from a remedy: only the pathologies linked to it, the combo on "all".
     dm->Condivisi().FarmacoCorrente = 3;
@@ -110,7 +110,8 @@ TEST_F(Composer, ComposingCollectsTheTickedPhrasesInOrder)
     window->BtnRicettaClick();
     EXPECT_EQ(window->composition().entries().size(), 2);
     EXPECT_EQ(child<QPlainTextEdit>("MemRicetta")->toPlainText(),
-              expected.at(0) + '\n' + expected.at(2) + "\n\n" + expected.at(0) + '\n' + expected.at(2));
+              expected.at(0) + '\n' + expected.at(2) + "\n\n" + expected.at(0) + '\n'
+                  + expected.at(2));
     child<QPlainTextEdit>("MemoNote")->setPlainText(QStringLiteral("Lontano dai pasti"));
     EXPECT_EQ(window->composition().notes(), QStringLiteral("Lontano dai pasti"));
     window->BtnSvuotaClick();
@@ -128,9 +129,10 @@ TEST_F(Composer, ChoosingAPatientStartsANewComposition)
     window->choosePatient(QStringLiteral("4"));
     EXPECT_EQ(child<QLineEdit>("EdCodAnag")->text(), QStringLiteral("4"));
     EXPECT_EQ(window->composition().patient(), QStringLiteral("4"));
-    EXPECT_EQ(child<QLabel>("LbPaziente")->text(),
-              scalar(dm->IB_Ricettario(), "SELECT COGNOME || '  ' || NOME FROM ANAG WHERE CODANAG = 4")
-                  .toString());
+    EXPECT_EQ(
+        child<QLabel>("LbPaziente")->text(),
+        scalar(dm->IB_Ricettario(), "SELECT COGNOME || '  ' || NOME FROM ANAG WHERE CODANAG = 4")
+            .toString());
     EXPECT_TRUE(window->composition().isEmpty());
     EXPECT_TRUE(child<QPlainTextEdit>("MemoNote")->toPlainText().isEmpty());
     EXPECT_TRUE(child<QPlainTextEdit>("MemRicetta")->toPlainText().isEmpty());
@@ -209,7 +211,8 @@ TEST_F(Composer, PrintingWithoutAPatientWarnsEveryTime)
     window->BtnRicettaClick();
     print("StpRicA4");
     print("StpRicA5");
-    EXPECT_EQ(messages.texts(), QStringList(2, QStringLiteral("Attenzione: Selezionare almeno un paziente")));
+    EXPECT_EQ(messages.texts(),
+              QStringList(2, QStringLiteral("Attenzione: Selezionare almeno un paziente")));
     EXPECT_FALSE(window->TerapiaSalvata());
     EXPECT_TRUE(opened.isEmpty());
 }
@@ -237,7 +240,8 @@ TEST_F(Composer, AChangedFiledCompositionIsFiledAgainUnderItsNumber)
     window->BtnRicettaClick();
     print("StpRicA4");
     const int nr = window->NrTerapia();
-    const QString firstFiling = QStringLiteral("SELECT LIST(IDTERAPIA) FROM ANAMNESI WHERE NR_TERAPIA = %1").arg(nr);
+    const QString firstFiling
+        = QStringLiteral("SELECT LIST(IDTERAPIA) FROM ANAMNESI WHERE NR_TERAPIA = %1").arg(nr);
     const QVariant ids = scalar(dm->IB_Ricettario(), firstFiling);
     // A5 with no change in between: not filed again (the same rows).
     print("StpRicA5");
@@ -256,7 +260,9 @@ TEST_F(Composer, AChangedFiledCompositionIsFiledAgainUnderItsNumber)
     print("StpRicA4");
     EXPECT_EQ(scalar(dm->IB_Ricettario(),
                      QStringLiteral("SELECT COUNT(*) FROM ANAMNESI WHERE NR_TERAPIA = %1 "
-                                    "AND ALTRO = 'Rivedere tra un mese'").arg(nr)).toInt(),
+                                    "AND ALTRO = 'Rivedere tra un mese'")
+                         .arg(nr))
+                  .toInt(),
               2);
     EXPECT_EQ(opened.size(), 4);
     EXPECT_TRUE(messages.shown.isEmpty());

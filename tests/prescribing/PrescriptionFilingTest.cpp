@@ -1,7 +1,7 @@
 #include "PrescriptionFiling.h"
 
-#include "Composition.h"
 #include "ComposerPractice.h"
+#include "Composition.h"
 #include "db/DbError.h"
 
 #include <QSqlQuery>
@@ -85,8 +85,9 @@ TEST_F(Filing, TwoPathologiesAreTwoRowsOfOnePrescription)
         EXPECT_TRUE(q.value(4).toDateTime().isValid());
     }
     EXPECT_EQ(pathologies, QStringList({description(1), description(7)}));
-    EXPECT_EQ(therapies, QStringList({phrases(1).at(0) + '\r' + phrases(1).at(1) + '\r',
-                                      phrases(7).at(0) + '\r'}));
+    EXPECT_EQ(
+        therapies,
+        QStringList({phrases(1).at(0) + '\r' + phrases(1).at(1) + '\r', phrases(7).at(0) + '\r'}));
 
     // Emptied and composed again: the same number, the old rows replaced.
     composition.clear();
@@ -127,8 +128,9 @@ TEST_F(Filing, AFailedFilingLeavesTheFiledPrescriptionWhole)
     // filing fails after the old rows were deleted and the first row posted.
     Dataset::execute(dm->IB_DbFitox(),
                      "UPDATE PATOLOGIE SET DESCRIZIONE = 'Rifiutata' WHERE IDPATOLOGIA = 9");
-    Dataset::execute(dm->IB_Ricettario(),
-                     "ALTER TABLE ANAMNESI ADD CONSTRAINT CK_NOT_THIS CHECK (PATOLOGIA <> 'Rifiutata')");
+    Dataset::execute(
+        dm->IB_Ricettario(),
+        "ALTER TABLE ANAMNESI ADD CONSTRAINT CK_NOT_THIS CHECK (PATOLOGIA <> 'Rifiutata')");
     dm->RicaricaCache();
     composition.clear();
     compose(2, 1);

@@ -1,13 +1,13 @@
 #include "PrescriptionPrint.h"
 
-#include "Composition.h"
 #include "ComposerPractice.h"
+#include "Composition.h"
 #include "PrescriptionFiling.h"
 
 #include <QDate>
 #include <QFile>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -58,7 +58,8 @@ TEST(PrintNotes, OwnerNotesBecomeLinesOfTheNote)
         {{"Line1="}, "\r"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PrescriptionPrint::NoteStampa(c.lines), c.note) << c.lines.join('|').toStdString();
+        EXPECT_EQ(PrescriptionPrint::NoteStampa(c.lines), c.note)
+            << c.lines.join('|').toStdString();
 }
 
 TEST_F(Print, TemplateAndTextsOfTheLanguage)
@@ -86,7 +87,8 @@ TEST_F(Print, TemplateAndTextsOfTheLanguage)
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(opened.at(0), practice.dir.filePath("Stampe") + QLatin1String(c.output));
         EXPECT_EQ(print->engine().VarByName("data").value(), QLatin1String(c.data));
-        EXPECT_EQ(print->engine().VarByName("studio").value(), QStringLiteral("Studio Erbe & Salute"));
+        EXPECT_EQ(print->engine().VarByName("studio").value(),
+                  QStringLiteral("Studio Erbe & Salute"));
         EXPECT_EQ(print->engine().VarByName("dottore").value(), QStringLiteral("Dott. Verdi"));
         EXPECT_EQ(print->engine().VarByName("note").value(),
                   QStringLiteral("\rLontano dai pasti\rTel. 051=123"));
@@ -112,7 +114,8 @@ TEST_F(Print, AMissingTemplateIsNamedAndNothingIsWritten)
         print->Stampa(composition, PrescriptionPrint::Page::A4);
         ADD_FAILURE() << "printed without a template";
     } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("PrtRicettaA4.rtf"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("PrtRicettaA4.rtf")))
+            << e.what();
     }
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QFile::exists(practice.dir.filePath("Stampe/WPrtRicettaA4.Doc")));
@@ -125,7 +128,8 @@ TEST_F(Print, PrintedPrescriptionReadsBackThroughAWordProcessor)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is installed by scripts/setup.sh";
-    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is installed by scripts/setup.sh";
+    ASSERT_FALSE(pdftotext.isEmpty())
+        << "pdftotext (poppler-utils) is installed by scripts/setup.sh";
 
     Composition composition;
     composition.choosePatient(QStringLiteral("3"));
@@ -140,17 +144,27 @@ TEST_F(Print, PrintedPrescriptionReadsBackThroughAWordProcessor)
     const QString rtf = out.filePath(QStringLiteral("ricetta.rtf"));
     ASSERT_TRUE(QFile::copy(opened.at(0), rtf));
     QProcess convert;
-    convert.start(soffice, {"-env:UserInstallation=file://" + out.filePath("profile"), "--headless",
-                            "--convert-to", "pdf", "--outdir", out.path(), rtf});
+    convert.start(soffice,
+                  {"-env:UserInstallation=file://" + out.filePath("profile"),
+                   "--headless",
+                   "--convert-to",
+                   "pdf",
+                   "--outdir",
+                   out.path(),
+                   rtf});
     ASSERT_TRUE(convert.waitForFinished(120000));
     QProcess text;
     text.start(pdftotext, {"-layout", out.filePath("ricetta.pdf"), "-"});
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
 
-    const QString surname = scalar(dm->IB_Ricettario(), "SELECT COGNOME FROM ANAG WHERE CODANAG = 3").toString();
-    for (const QString &expected : {surname, description(4), description(12),
-                                    phrases(4).value(0).left(30), phrases(12).value(0).left(30),
+    const QString surname
+        = scalar(dm->IB_Ricettario(), "SELECT COGNOME FROM ANAG WHERE CODANAG = 3").toString();
+    for (const QString &expected : {surname,
+                                    description(4),
+                                    description(12),
+                                    phrases(4).value(0).left(30),
+                                    phrases(12).value(0).left(30),
                                     QStringLiteral("Studio Erbe & Salute")})
         EXPECT_TRUE(printed.contains(expected.simplified())) << expected.toStdString() << "\n"
                                                              << printed.toStdString();
