@@ -108,7 +108,7 @@ TEST_P(FailedFiling, TheEarlierPrescriptionUnderThatNumberStaysWhole)
     ASSERT_TRUE(run(QLatin1String(GetParam().arm)));
     EXPECT_THROW(filing->file(false), DbError);
     EXPECT_EQ(rows(number), before);
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
 
     ASSERT_TRUE(run(QStringLiteral("DELETE FROM FAULT_PLAN")));
     filing->file(false);

@@ -81,10 +81,10 @@ TEST_P(BadIni, StartupTakesTheDefaults)
     TDmFitox::Environment env;
     env.iniPath = path;
     TDmFitox dm(env);
-    EXPECT_EQ(dm.DirData, QStringLiteral("Error\\"));
-    EXPECT_EQ(dm.DirPrg, QStringLiteral("Error\\"));
-    EXPECT_EQ(dm.Lingua, -1);
-    EXPECT_TRUE(dm.RagSocDitta.isEmpty());
+    EXPECT_EQ(dm.DirData(), QStringLiteral("Error\\"));
+    EXPECT_EQ(dm.DirPrg(), QStringLiteral("Error\\"));
+    EXPECT_EQ(dm.Lingua(), -1);
+    EXPECT_TRUE(dm.RagSocDitta().isEmpty());
     EXPECT_EQ(dm.DmForPrinter(), nullptr);
     ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join('|').toStdString();
     EXPECT_TRUE(messages.shown.first().text.startsWith(

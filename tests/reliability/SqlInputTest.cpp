@@ -65,19 +65,19 @@ protected:
     // engine's refusal when a value is longer than its column.
     int storePatient(const QString &text)
     {
-        Dataset *anag = dm->IB_Anag;
+        Dataset *anag = dm->IB_Anag();
         anag->close();
         anag->setSql(QStringLiteral("SELECT * FROM ANAG"));
         anag->open();
-        dm->IBTransaction1->startIfNone();
+        dm->IBTransaction1()->startIfNone();
         anag->append();
-        anag->setValue(QStringLiteral("CODANAG"), dm->MaxCodCli + 1);
+        anag->setValue(QStringLiteral("CODANAG"), dm->MaxCodCli() + 1);
         anag->setValue(QStringLiteral("COGNOME"), text);
         anag->setValue(QStringLiteral("NOME"), text);
         anag->setValue(QStringLiteral("NOTE"), text);
         anag->post();
-        dm->IBTransaction1->commit();
-        return dm->MaxCodCli + 1;
+        dm->IBTransaction1()->commit();
+        return dm->MaxCodCli() + 1;
     }
 
     ScriptedMessages messages;
@@ -100,7 +100,7 @@ TEST_P(SqlInput, PatientIsStoredAndFoundExactly)
         code = storePatient(text);
     } else {
         EXPECT_THROW(storePatient(text), DbError);
-        dm->IBTransaction1->rollback();
+        dm->IBTransaction1()->rollback();
     }
     EXPECT_EQ(count("ANAG"), patients + (fits ? 1 : 0));
     if (fits) {
@@ -114,8 +114,8 @@ TEST_P(SqlInput, PatientIsStoredAndFoundExactly)
     EXPECT_EQ(dm->EsisteAnagrafica(text, text), fits);
 
     // The patient search, through the search dialog as the window runs it.
-    TfrmRicerca frm(dm->IBTransaction1, 0);
-    frm.setTransaction(dm->IBTransaction1);
+    TfrmRicerca frm(dm->IBTransaction1(), 0);
+    frm.setTransaction(dm->IBTransaction1());
     const PatientSearch::Statement s = PatientSearch::statement(PatientSearch::Cognome, text);
     const bool listed = frm.openList(s.sql, s.params);
     EXPECT_EQ(listed, fits);
@@ -134,7 +134,7 @@ TEST_P(SqlInput, PatientIsStoredAndFoundExactly)
 
     // Seek-as-you-type over the registry sorted by surname.
     if (fits) {
-        Dataset *anag = dm->IB_Anag;
+        Dataset *anag = dm->IB_Anag();
         anag->close();
         anag->setSql(QStringLiteral("SELECT * FROM ANAG ORDER BY COGNOME"));
         anag->presentation().orderingItemNo = anag->presentation().orderingLinks.value(
@@ -155,7 +155,7 @@ TEST_P(SqlInput, LookupsByCodeFindNothingAndChangeNothing)
     const QString text = GetParam().text;
     const int remedies = scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM FARMACI").toInt();
     dm->CercaCliente(text);
-    EXPECT_TRUE(!dm->IB_Anag->isActive() || dm->IB_Anag->isEmpty());
+    EXPECT_TRUE(!dm->IB_Anag()->isActive() || dm->IB_Anag()->isEmpty());
     for (const auto &lookup : {&TDmFitox::CercaFarmaco, &TDmFitox::CercaPatologia}) {
         try {
             (dm.get()->*lookup)(text);
@@ -163,8 +163,8 @@ TEST_P(SqlInput, LookupsByCodeFindNothingAndChangeNothing)
             EXPECT_FALSE(e.message().isEmpty());
         }
     }
-    EXPECT_TRUE(dm->IB_Farmaci->isEmpty());
-    EXPECT_TRUE(dm->IB_Patologie->isEmpty());
+    EXPECT_TRUE(dm->IB_Farmaci()->isEmpty());
+    EXPECT_TRUE(dm->IB_Patologie()->isEmpty());
     try {
         EXPECT_FALSE(dm->EsisteUtente(text));
     } catch (const DbError &e) {
@@ -202,13 +202,13 @@ TEST_P(SqlInput, PhraseIsStoredExactly)
 {
     const QString text = GetParam().text;
     const bool fits = text.size() <= 4000;
-    Dataset *phrases = dm->IB_Prescr;
+    Dataset *phrases = dm->IB_Prescr();
     phrases->close();
     phrases->setSql(QStringLiteral("SELECT * FROM PRESCRIZ ORDER BY DES_PRESC"));
     phrases->open();
     const int before = phrases->rowCount();
     phrases->append();
-    const int code = dm->MaxCodTb + 1;
+    const int code = dm->MaxCodTb() + 1;
     phrases->setValue(QStringLiteral("COD_PRESC"), code);
     phrases->setValue(QStringLiteral("DES_PRESC"), text);
     if (!fits) {

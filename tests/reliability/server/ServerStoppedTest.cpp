@@ -176,9 +176,9 @@ TEST(ServerStopped, NextActionShowsTheEnginesMessageAndReopeningWorks)
     server.stop();
     EXPECT_FALSE(ErrorDisplay::run([&] { filing.file(true); }));
     EXPECT_FALSE(ErrorDisplay::run([&] {
-        dm.IB_Anag->close();
-        dm.IB_Anag->setSql(QStringLiteral("SELECT * FROM ANAG"));
-        dm.IB_Anag->open();
+        dm.IB_Anag()->close();
+        dm.IB_Anag()->setSql(QStringLiteral("SELECT * FROM ANAG"));
+        dm.IB_Anag()->open();
     }));
     ASSERT_EQ(messages.shown.size(), 2);
     for (const auto &m : messages.shown) {
@@ -192,6 +192,6 @@ TEST(ServerStopped, NextActionShowsTheEnginesMessageAndReopeningWorks)
     EXPECT_EQ(rowsOf(dm, filed), Filing::kPathologies);
     filing.file(true);
     EXPECT_EQ(rowsOf(dm, filing.number()), Filing::kPathologies);
-    dm.IB_Anag->open();
-    EXPECT_FALSE(dm.IB_Anag->isEmpty());
+    dm.IB_Anag()->open();
+    EXPECT_FALSE(dm.IB_Anag()->isEmpty());
 }
