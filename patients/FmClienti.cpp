@@ -32,14 +32,6 @@ namespace {
 const int kPaginaAnagrafica = 0;
 const int kPaginaRicette = 1;
 
-// Handlers run from signals and events: an error must not cross the event
-// loop, the program's error display shows it.
-template<typename F>
-void guarded(F &&handler)
-{
-    ErrorDisplay::run(std::forward<F>(handler));
-}
-
 // A focus change the user made inside the window, as opposed to the window
 // losing or regaining the focus (a message box, another program).
 bool movedByUser(const QEvent *event)
@@ -117,29 +109,29 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
                 [button, action] { button->setEnabled(action->isEnabled()); });
     }
     connect(ui->BtnSvAnag, &QPushButton::clicked, this,
-            [this] { guarded([this] { BtnSvAnagClick(); }); });
+            ErrorDisplay::guard([this] { BtnSvAnagClick(); }));
     connect(ui->BtnFindProv, &QToolButton::clicked, this,
-            [this] { guarded([this] { BtnFindProvClick(); }); });
+            ErrorDisplay::guard([this] { BtnFindProvClick(); }));
 
     // --- history page
     ui->DataFiltro->setDate(QDate::currentDate());
     connect(ui->DataFiltro, &QDateEdit::dateChanged, this,
-            [this] { guarded([this] { DataFiltroDateChange(); }); });
+            ErrorDisplay::guard([this] { DataFiltroDateChange(); }));
     ui->IB_GrPatologie->setDataset(m_dm.IB_Anamnesi());
     ui->IB_GrPatologie->verticalHeader()->setDefaultSectionSize(30);
     connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this,
-            [this] { guarded([this] { IB_GrPatologieCellDblClick(); }); });
+            ErrorDisplay::guard([this] { IB_GrPatologieCellDblClick(); }));
     PopMnElimiina = new QMenu(this);
     PopMnElimiina->setObjectName(QStringLiteral("PopMnElimiina"));
     EliminaFarm = PopMnElimiina->addAction(QStringLiteral("&Elimina Ricetta/Patologia"));
     EliminaFarm->setObjectName(QStringLiteral("EliminaFarm"));
     connect(EliminaFarm, &QAction::triggered, this,
-            [this] { guarded([this] { EliminaFarmClick(); }); });
+            ErrorDisplay::guard([this] { EliminaFarmClick(); }));
     connect(ui->IB_GrPatologie, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         PopMnElimiina->popup(ui->IB_GrPatologie->viewport()->mapToGlobal(at));
     });
     connect(ui->PagCtrlAnag, &QTabWidget::currentChanged, this,
-            [this](int page) { guarded([this, page] { PagCtrlAnagChange(page); }); });
+            [this](int page) { ErrorDisplay::run([this, page] { PagCtrlAnagChange(page); }); });
 
     // --- status bar: the first panel names the patient
     StatPanel1 = new QLabel(this);
@@ -176,7 +168,7 @@ QAction *TFmClienti::makeAction(const char *name, const QString &text, const QKe
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+            [this, handler] { ErrorDisplay::run([this, handler] { (this->*handler)(); }); });
     return action;
 }
 
@@ -187,7 +179,7 @@ QString TFmClienti::tradotto(const QString &italian, int entry) const
 
 void TFmClienti::FormCreate()
 {
-    if (m_dm.Lingua() > 0)
+    if (Catalogue::isTranslated(m_dm.Lingua()))
         Traduci(m_dm.Lingua());
     AbilitaPulsanti();
 }
@@ -234,7 +226,7 @@ bool TFmClienti::event(QEvent *event)
         m_lostToModal = QApplication::activeModalWidget() != nullptr;
     } else if (event->type() == QEvent::WindowActivate) {
         if (!m_lostToModal)
-            guarded([this] { FormActivate(); });
+            ErrorDisplay::run([this] { FormActivate(); });
         m_lostToModal = false;
     }
     return QWidget::event(event);
@@ -249,18 +241,18 @@ bool TFmClienti::eventFilter(QObject *watched, QEvent *event)
         if (!movedByUser(event))
             break;
         if (watched == ui->IB_Email) {
-            guarded([this] { IB_EmailExit(); });
+            ErrorDisplay::run([this] { IB_EmailExit(); });
         } else if (watched != ui->IB_Tel && watched != ui->IB_EdFax && watched != ui->IB_EdCell
                    && watched != ui->IB_Cap) {
             auto *box = static_cast<QLineEdit *>(watched);
-            guarded([this, box] { IB_EdNomeExit(box); });
+            ErrorDisplay::run([this, box] { IB_EdNomeExit(box); });
         }
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == ui->IB_Cap
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            guarded([this] { IB_CapKeyPress(); });
+            ErrorDisplay::run([this] { IB_CapKeyPress(); });
             return true;
         }
         if (watched == ui->IB_Tel || watched == ui->IB_EdFax || watched == ui->IB_EdCell) {

@@ -8,28 +8,6 @@
 #include <QVariant>
 #include <QVector>
 
-namespace {
-
-// Runs `work` in the transaction (started unless one is active), commits,
-// and rolls back whatever was done when anything fails.
-template<typename F>
-void inTransaction(Transaction *transaction, F &&work)
-{
-    try {
-        transaction->startIfNone();
-        work();
-        transaction->commit();
-    } catch (...) {
-        try {
-            transaction->rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
-}
-
-} // namespace
-
 namespace PatientRegistry {
 
 void salvaAnagrafica(TDmFitox &dm)
@@ -44,7 +22,7 @@ void salvaAnagrafica(TDmFitox &dm)
     for (int c = 0; c < anag->columnCount(); ++c)
         typed << anag->value(c);
     try {
-        inTransaction(dm.IBTransaction1(), [] {});
+        dm.IBTransaction1()->run([] {});
     } catch (const DbError &) {
         // The rollback ended the edit; the same edit comes back with the
         // typed values.
@@ -66,7 +44,7 @@ void cancellaAnagrafica(TDmFitox &dm)
 {
     Dataset *anag = dm.IB_Anag();
     const QVariant code = anag->value(QStringLiteral("CODANAG"));
-    inTransaction(dm.IBTransaction1(), [&] {
+    dm.IBTransaction1()->run([&] {
         // The whole therapy history goes first.
         Dataset::execute(dm.IB_QryGen1()->database(),
                          QStringLiteral("DELETE FROM ANAMNESI WHERE IDPAZIENTE = :IdPaz"),
@@ -106,7 +84,7 @@ void filtraStoricoGiorno(TDmFitox &dm, int codAnag, const QDate &day)
 void cancellaRigaStorico(TDmFitox &dm)
 {
     Dataset *storico = dm.IB_Anamnesi();
-    inTransaction(dm.IBTransaction1(), [storico] { storico->deleteRow(); });
+    dm.IBTransaction1()->run([storico] { storico->deleteRow(); });
 }
 
 } // namespace PatientRegistry
