@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "fs/FileCopy.h"
 #include "fs/FileSystem.h"
 #include "ui/MessageService.h"
 #include "ui/WaitCursor.h"
@@ -585,7 +586,7 @@ bool TDmFitox::CopiaFile(const QString &source, const QString &destination, int 
         return false;
     // A copy that fails half way, or a rename that fails, leaves the old
     // file as it was.
-    return Fs::replaceFile(Fs::nativePath(source), to, nullptr, m_env.copyProgress);
+    return FileCopy::replace(Fs::nativePath(source), to, m_env.copyProgress).ok();
 }
 
 void TDmFitox::CercaFarmaco(const QString &code)

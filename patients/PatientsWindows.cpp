@@ -1,11 +1,13 @@
 #include "PatientsWindows.h"
 
 #include "DmFitox.h"
+#include "FmClienti.h"
 #include "FmGestAnagrCli.h"
 #include "Pickers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QPointer>
+#include <QTabWidget>
 
 namespace patients {
 
@@ -17,7 +19,8 @@ class QuickPatientPicker : public PatientPicker
 public:
     explicit QuickPatientPicker(TDmFitox &dm)
         : m_dm(dm)
-    {}
+    {
+    }
 
     std::optional<int> pickPatient(QWidget *parent) override
     {
@@ -40,9 +43,26 @@ private:
 
 void registerWindows(WindowRegistry &registry, TDmFitox &dm)
 {
-    registry.add({QStringLiteral("FmGestAnagrCli"), WindowRegistry::Kind::Modal,
-                  [&dm](QWidget *parent) { return new TFmGestAnagrCli(dm, parent); }, {},
-                  QString(), {}, {}});
+    // The patient registry: a window of its own, opened once; every opening
+    // starts on the patient page.
+    registry.add({QStringLiteral("FmClienti"),
+                  WindowRegistry::Kind::TopLevel,
+                  [&dm](QWidget *parent) { return new TFmClienti(dm, parent); },
+                  {QStringLiteral("BtnPaz")},
+                  QStringLiteral("Gestione Pazienti"),
+                  [](QWidget *window) {
+                      if (auto *pages
+                          = window->findChild<QTabWidget *>(QStringLiteral("PagCtrlAnag")))
+                          pages->setCurrentIndex(0);
+                  },
+                  {}});
+    registry.add({QStringLiteral("FmGestAnagrCli"),
+                  WindowRegistry::Kind::Modal,
+                  [&dm](QWidget *parent) { return new TFmGestAnagrCli(dm, parent); },
+                  {},
+                  QString(),
+                  {},
+                  {}});
     registry.registerPicker<PatientPicker>(std::make_shared<QuickPatientPicker>(dm));
 }
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Fitonex needs to build, run and test (LibreOffice
-# and poppler turn printed documents into text for the printing tests).
+# Installs the Debian packages Fitonex needs to build, run and test. Printed
+# documents open on the desktop: the word processor with its window (LibreOffice
+# Writer, which the printing tests also run headless, with poppler, to read the
+# documents back) and the desktop's opener (xdg-open, which finds the program
+# for a file type through desktop-file-utils' cache and file's type detection).
 # Idempotent: when everything is there it installs nothing.
 #   scripts/setup.sh            build, run and test with the embedded engine
 #   scripts/setup.sh --server   also the Firebird server, for the TCP tests
+#   scripts/setup.sh --fuzz     also clang and its fuzzing runtime (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -12,11 +16,16 @@ packages=(
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
     libssl-dev libgtest-dev libbenchmark-dev
     xvfb xauth
-    libreoffice-writer-nogui poppler-utils
+    libreoffice-writer poppler-utils
+    xdg-utils desktop-file-utils file
 )
-if [ "${1:-}" = "--server" ]; then
-    packages+=(firebird3.0-server)
-fi
+for option in "$@"; do
+    case "$option" in
+        --server) packages+=(firebird3.0-server) ;;
+        --fuzz) packages+=(clang libclang-rt-dev) ;;
+        *) echo "setup: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -181,7 +181,7 @@ TEST_P(LanguageChoice, StoresTheLanguageAndLeavesAUsableKnowledgeBase)
     EXPECT_GT(dm->IB_Patologie()->rowCount(), 0);
     // No copy is left behind in the data folder.
     EXPECT_TRUE(QDir(dbs.dir())
-                    .entryList({QStringLiteral(".copy-*")}, QDir::Files | QDir::Hidden)
+                    .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
 }
 

@@ -521,8 +521,9 @@ TEST(DmFitoxFiles, ACopyThatCannotBeRenamedInPlaceLeavesTheOldFile)
     env.iniPath = dir.filePath(QStringLiteral("none.ini"));
     env.copyProgress = [&dir](qint64 done, qint64 total) {
         if (done == total) {
+            // The copy is the one hidden file of the folder.
             for (const QString &temp :
-                 QDir(dir.path()).entryList({QStringLiteral(".copy-*")}, QDir::Files | QDir::Hidden))
+                 QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
                 QFile::remove(dir.filePath(temp));
         }
         return true;
