@@ -1,6 +1,6 @@
 #include "AboutBox.h"
 
-#include "ScrollingTextPanel.h"
+#include "ui/ScrollingTextPanel.h"
 
 #include <QPropertyAnimation>
 #include <QScreen>

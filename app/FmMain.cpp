@@ -8,7 +8,7 @@
 #include "DmFitox.h"
 #include "FmInsPassw.h"
 #include "FmSelLingua.h"
-#include "RollUpPanel.h"
+#include "ui/RollUpPanel.h"
 #include "SplashForm.h"
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
@@ -33,18 +33,6 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-// Document windows that live inside the frame; the patient window is a
-// frame of its own.
-bool isMdiChild(const QString &componentName)
-{
-    return componentName == QLatin1String("FmFarmaci")
-           || componentName == QLatin1String("FmPatologie");
-}
-
-} // namespace
 
 TFmMain::TFmMain(TDmFitox &dm, QWidget *parent)
     : QMainWindow(parent)
@@ -77,6 +65,8 @@ TFmMain::TFmMain(TDmFitox &dm, QWidget *parent)
     m_imgSfondo->setScaledContents(true);
     m_imgSfondo->hide();
     resize(1024, 700);
+    connect(&WindowRegistry::instance(), &WindowRegistry::changed, this, &TFmMain::updateCommands);
+    updateCommands();
 }
 
 TFmMain::~TFmMain() = default;
@@ -163,46 +153,15 @@ void TFmMain::buildMenus()
     QAction *fine = action("Fine1", QStringLiteral("&Fine"));
     bar->addAction(fine);
 
-    connect(m_actions.value("AnagFarm1"), &QAction::triggered, this,
-            ErrorDisplay::guard([this] { BtnFarmClick(); }));
-    connect(m_actions.value("Patologie1"), &QAction::triggered, this,
-            ErrorDisplay::guard([this] { BtnPatoClick(); }));
     connect(fine, &QAction::triggered, this, &QWidget::close);
-    const struct
-    {
-        const char *action;
-        const char *activity;
-    } dialogs[] = {
-        {"GestUte1", "Gestione Utenti"},
-        {"SostituzionePassword1", ""},
-        {"DatiAzienda1", "Gestione Dati Azienda"},
-        {"GestionePatologie1", "Gestione Patologie"},
-        {"GestioneGruppi1", "Gestione Gruppi"},
-        {"About1", ""},
-        {"Calcolatrice1", ""},
-        {"EsportazioneAnagrafiche1", ""},
-        {"ImportazioneAnagrafiche1", ""},
-        {"ImportazioneAggDatabase1", ""},
-        {"UtilizzoSupportoEsterno1", ""},
-        {"Database1", ""},
-    };
-    for (const auto &d : dialogs) {
-        const QString name = QLatin1String(d.action);
-        const QString activity = QString::fromUtf8(d.activity);
-        connect(m_actions.value(name), &QAction::triggered, this,
-                ErrorDisplay::guard([this, name, activity] { runDialog(name, activity); }));
+    // Every other command opens what the window registry has for it.
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (it.value() == fine)
+            continue;
+        const QString name = it.key();
+        connect(it.value(), &QAction::triggered, this,
+                ErrorDisplay::guard([this, name] { runCommand(name); }));
     }
-    registerDialog(QStringLiteral("About1"), [](QWidget *parent) { return new TAboutBox(parent); });
-    registerDialog(QStringLiteral("Calcolatrice1"),
-                   [](QWidget *parent) { return new TCalcolatrice(parent); });
-
-    const auto openUrl = [](const QUrl &url) {
-        return DesktopService::instance().openUrl(url.toString());
-    };
-    connect(m_actions.value("Documentazione1"), &QAction::triggered, this,
-            ErrorDisplay::guard([this, openUrl] { ApriDocumentazione(m_dm.DirPrg(), m_dm.Lingua(), openUrl); }));
-    connect(m_actions.value("Istruzioni1"), &QAction::triggered, this,
-            ErrorDisplay::guard([this, openUrl] { ApriIstruzioni(m_dm.DirReport(), m_dm.Lingua(), openUrl); }));
 }
 
 void TFmMain::buildButtonPanel()
@@ -245,6 +204,8 @@ void TFmMain::buildButtonPanel()
     connect(m_btnFarm, &QToolButton::clicked, this, ErrorDisplay::guard([this] { BtnFarmClick(); }));
     connect(m_btnPato, &QToolButton::clicked, this, ErrorDisplay::guard([this] { BtnPatoClick(); }));
     connect(m_btnPaz, &QToolButton::clicked, this, ErrorDisplay::guard([this] { BtnPazClick(); }));
+    for (QToolButton *b : {m_btnFarm, m_btnPato, m_btnPaz})
+        m_buttons.insert(b->objectName(), b);
     connect(m_btnFine, &QToolButton::clicked, this, &QWidget::close);
     placeButtonPanel();
 }
@@ -343,6 +304,7 @@ void TFmMain::applyUserRestrictions()
     // Hidden and disabled: their shortcuts must not reach them either.
     for (const char *name : {"GestUte1", "GestionePatologie1", "GestioneGruppi1"}) {
         QAction *a = m_actions.value(QLatin1String(name));
+        m_restricted.insert(a->objectName());
         a->setVisible(false);
         a->setEnabled(false);
     }
@@ -401,19 +363,41 @@ bool TFmMain::FormAperta(const QString &componentName) const
     return WindowRegistry::FormAperta(componentName);
 }
 
-void TFmMain::openDocumentWindow(const QString &activity, const QString &componentName,
-                                 const std::function<void()> &resetFilter,
-                                 const std::function<void(QWidget *)> &prepare)
+void TFmMain::updateCommands()
 {
-    m_stat2->setText(activity);
-    if (resetFilter)
-        resetFilter();
+    // A command nobody registered a window for is disabled, never a silent
+    // no-op; the restricted ones stay off whatever is registered.
+    const WindowRegistry &registry = WindowRegistry::instance();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (it.key() == QLatin1String("Fine1"))
+            continue;
+        it.value()->setEnabled(!m_restricted.contains(it.key())
+                               && registry.entryForCommand(it.key()));
+    }
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setEnabled(registry.entryForCommand(it.key()) != nullptr);
+}
+
+bool TFmMain::commandEnabled(const QString &commandName) const
+{
+    if (QAction *a = m_actions.value(commandName))
+        return a->isEnabled();
+    if (QToolButton *b = m_buttons.value(commandName))
+        return b->isEnabled();
+    return false;
+}
+
+void TFmMain::runCommand(const QString &commandName)
+{
+    WindowRegistry &registry = WindowRegistry::instance();
+    const WindowRegistry::Entry *entry = registry.entryForCommand(commandName);
+    if (!entry || !commandEnabled(commandName))
+        return;
+    const QString name = entry->name;
+    m_stat2->setText(entry->activity);
     QWidget *window = nullptr;
     try {
-        // The remedy and pathology windows live inside the frame; the patient
-        // window is a frame of its own.
-        window = WindowRegistry::instance().open(componentName,
-                                                 isMdiChild(componentName) ? static_cast<QWidget *>(m_mdi) : this);
+        window = registry.launch(name, this);
     } catch (...) {
         m_stat2->clear();
         throw;
@@ -421,6 +405,8 @@ void TFmMain::openDocumentWindow(const QString &activity, const QString &compone
     m_stat2->clear();
     if (!window)
         return;
+    // The button panel rolls up while a document window is open and
+    // unrolls when it goes.
     if (!window->property("fitonexWatched").toBool()) {
         window->setProperty("fitonexWatched", true);
         connect(window, &QObject::destroyed, this, [this] {
@@ -428,62 +414,28 @@ void TFmMain::openDocumentWindow(const QString &activity, const QString &compone
                 m_panel->setRolledUp(false);
         });
     }
-    if (prepare)
-        prepare(window);
-    WindowRegistry::bringToFront(window);
     m_panel->setRolledUp(true);
 }
 
 void TFmMain::BtnFarmClick()
 {
-    openDocumentWindow(QStringLiteral("Gestione Farmaci"), QStringLiteral("FmFarmaci"),
-                       [this] { m_dm.Condivisi().PatologiaCorrente = 0; }, {});
+    runCommand(QStringLiteral("BtnFarm"));
 }
 
 void TFmMain::BtnPatoClick()
 {
-    openDocumentWindow(QStringLiteral("Gestione Patologie"), QStringLiteral("FmPatologie"),
-                       [this] { m_dm.Condivisi().FarmacoCorrente = 0; },
-                       [this](QWidget *) { m_dm.Condivisi().NonRicaricare = false; });
+    runCommand(QStringLiteral("BtnPato"));
 }
 
 void TFmMain::BtnPazClick()
 {
-    openDocumentWindow(QStringLiteral("Gestione Pazienti"), QStringLiteral("FmClienti"), {},
-                       [](QWidget *w) {
-                           if (auto *pages = w->findChild<QTabWidget *>(QStringLiteral("PagCtrlAnag")))
-                               pages->setCurrentIndex(0);
-                       });
-}
-
-void TFmMain::registerDialog(const QString &actionName,
-                             std::function<QDialog *(QWidget *parent)> make)
-{
-    m_dialogs.insert(actionName, std::move(make));
-}
-
-void TFmMain::runDialog(const QString &actionName, const QString &activity)
-{
-    const auto make = m_dialogs.value(actionName);
-    if (!make)
-        return;
-    QAction *a = m_actions.value(actionName);
-    if (a && !a->isEnabled())
-        return;
-    m_stat2->setText(activity);
-    QPointer<QDialog> dialog = make(this);
-    if (dialog) {
-        dialog->exec();
-        delete dialog;
-    }
-    m_stat2->clear();
+    runCommand(QStringLiteral("BtnPaz"));
 }
 
 void TFmMain::closeEvent(QCloseEvent *event)
 {
     // Every open document window may refuse (unsaved changes).
-    for (const QString &name : {QStringLiteral("FmFarmaci"), QStringLiteral("FmPatologie"),
-                                QStringLiteral("FmClienti")}) {
+    for (const QString &name : WindowRegistry::instance().documentWindows()) {
         QWidget *w = WindowRegistry::find(name);
         if (!w)
             continue;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -47,13 +48,17 @@ public:
     bool FormCreate(const Steps &steps);
     static Steps defaultSteps(TDmFitox &dm, QWidget *owner);
 
-    // A dialog command: the main window creates the dialog, shows it modally
-    // and frees it, with an activity text in the status bar while it is open.
-    void registerDialog(const QString &actionName, std::function<QDialog *(QWidget *parent)> make);
     void Traduci(int lingua);
     bool FormAperta(const QString &componentName) const;
 
-    // Document window commands.
+    // Runs a command (the objectName of an action or button) through the
+    // window registry, with its activity text in the status bar meanwhile;
+    // nothing when the command is disabled.
+    void runCommand(const QString &commandName);
+    // Enables each command that the window registry has an entry for.
+    void updateCommands();
+
+    // The button commands.
     void BtnFarmClick();
     void BtnPatoClick();
     void BtnPazClick();
@@ -71,10 +76,7 @@ private:
     void buildButtonPanel();
     void placeButtonPanel();
     void applyUserRestrictions();
-    void openDocumentWindow(const QString &activity, const QString &componentName,
-                            const std::function<void()> &resetFilter,
-                            const std::function<void(QWidget *)> &prepare);
-    void runDialog(const QString &actionName, const QString &activity);
+    bool commandEnabled(const QString &commandName) const;
     QAction *action(const char *name, const QString &caption,
                     const QKeySequence &shortcut = QKeySequence());
 
@@ -85,8 +87,9 @@ private:
     QLabel *m_stat2 = nullptr;
     QLabel *m_stat3 = nullptr;
     QLabel *m_imgSfondo = nullptr;
-    QHash<QString, std::function<QDialog *(QWidget *)>> m_dialogs;
     QHash<QString, QAction *> m_actions;
+    QHash<QString, QToolButton *> m_buttons;
+    QSet<QString> m_restricted; // commands ordinary users do not have
     QHash<QString, QMenu *> m_menus;
     QToolButton *m_btnFarm = nullptr;
     QToolButton *m_btnPato = nullptr;

@@ -1,12 +1,15 @@
-#include "FmMain.h"
-
+#include "AccessWindows.h"
+#include "AdminWindows.h"
+#include "AppWindows.h"
 #include "Configuration.h"
 #include "DmFitox.h"
-#include "FmGestAnagrCli.h"
-#include "FmPatologie.h"
+#include "FmMain.h"
+#include "KnowledgeWindows.h"
+#include "PatientsWindows.h"
+#include "PrescribingWindows.h"
 #include "db/Allocator.h"
-#include "ui/DesktopService.h"
 #include "rtf/EkRTF.h"
+#include "ui/DesktopService.h"
 #include "ui/SkinLoader.h"
 #include "ui/WindowRegistry.h"
 
@@ -43,12 +46,15 @@ int main(int argc, char *argv[])
     });
 
     TDmFitox dm;
-    WindowRegistry::instance().registerFactory(QStringLiteral("FmPatologie"), [&dm](QWidget *parent) {
-        return new TFmPatologie(dm, parent);
-    });
-    WindowRegistry::instance().registerFactory(
-        QStringLiteral("FmGestAnagrCli"),
-        [&dm](QWidget *parent) { return new TFmGestAnagrCli(dm, parent); });
+    // Every feature registers its windows; the main window opens them by the
+    // commands named in their entries.
+    WindowRegistry &registry = WindowRegistry::instance();
+    app::registerWindows(registry, dm);
+    access::registerWindows(registry, dm);
+    admin::registerWindows(registry, dm);
+    knowledge::registerWindows(registry, dm);
+    patients::registerWindows(registry, dm);
+    prescribing::registerWindows(registry, dm);
     TFmMain window(dm);
     if (!window.FormCreate(TFmMain::defaultSteps(dm, &window)))
         return 0;

@@ -22,16 +22,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 
-namespace {
-
-template<typename F>
-auto guarded(F f)
-{
-    return [f] { ErrorDisplay::run(f); };
-}
-
-} // namespace
-
 TFmFarmaci::TFmFarmaci(TDmFitox &dm, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TFmFarmaci>())
@@ -75,39 +65,39 @@ TFmFarmaci::TFmFarmaci(TDmFitox &dm, QWidget *parent)
     for (QAction *a : {ui->ActNewArt, ui->ActSvArt, ui->ActEditArt, ui->ActDelArt, ui->ActFindArt,
                        ui->ActPrnArt, ui->AcEnd})
         addAction(a);
-    connect(ui->ActNewArt, &QAction::triggered, this, guarded([this] { ActNewArtExecute(); }));
-    connect(ui->ActSvArt, &QAction::triggered, this, guarded([this] { ActSvArtExecute(); }));
-    connect(ui->ActEditArt, &QAction::triggered, this, guarded([this] { ActEditArtExecute(); }));
+    connect(ui->ActNewArt, &QAction::triggered, this, ErrorDisplay::guard([this] { ActNewArtExecute(); }));
+    connect(ui->ActSvArt, &QAction::triggered, this, ErrorDisplay::guard([this] { ActSvArtExecute(); }));
+    connect(ui->ActEditArt, &QAction::triggered, this, ErrorDisplay::guard([this] { ActEditArtExecute(); }));
     connect(ui->ActDelArt, &QAction::triggered, this,
-            guarded([this] { ActDelArtExecute(false); }));
-    connect(ui->ActFindArt, &QAction::triggered, this, guarded([this] { ActFindArtExecute(); }));
-    connect(ui->ActPrnArt, &QAction::triggered, this, guarded([this] { ActPrnArtExecute(); }));
+            ErrorDisplay::guard([this] { ActDelArtExecute(false); }));
+    connect(ui->ActFindArt, &QAction::triggered, this, ErrorDisplay::guard([this] { ActFindArtExecute(); }));
+    connect(ui->ActPrnArt, &QAction::triggered, this, ErrorDisplay::guard([this] { ActPrnArtExecute(); }));
     connect(ui->AcEnd, &QAction::triggered, this, [this] { AcEndExecute(); });
     connect(ui->BtnNewArt, &QPushButton::clicked, ui->ActNewArt, &QAction::trigger);
     connect(ui->BtnSvArt, &QPushButton::clicked, ui->ActSvArt, &QAction::trigger);
     connect(ui->BtnModifArt, &QPushButton::clicked, ui->ActEditArt, &QAction::trigger);
     connect(ui->BtnDelArt, &QPushButton::clicked, this,
-            guarded([this] { ActDelArtExecute(true); }));
+            ErrorDisplay::guard([this] { ActDelArtExecute(true); }));
     connect(ui->BtnFind, &QPushButton::clicked, ui->ActFindArt, &QAction::trigger);
     connect(ui->BtnPrnFarm, &QPushButton::clicked, ui->ActPrnArt, &QAction::trigger);
     connect(ui->BrnPatologie, &QPushButton::clicked, this,
-            guarded([this] { BrnPatologieClick(); }));
+            ErrorDisplay::guard([this] { BrnPatologieClick(); }));
     connect(ui->BtnFine, &QPushButton::clicked, ui->AcEnd, &QAction::trigger);
-    connect(ui->BtnFindGrp, &QToolButton::clicked, this, guarded([this] { BtnFindGrpClick(); }));
+    connect(ui->BtnFindGrp, &QToolButton::clicked, this, ErrorDisplay::guard([this] { BtnFindGrpClick(); }));
     connect(ui->CmbBoxGruppo, &QComboBox::activated, this,
-            guarded([this] { CmbBoxGruppoCloseUp(); }));
+            ErrorDisplay::guard([this] { CmbBoxGruppoCloseUp(); }));
     connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this, [this] { IB_GrPatologieDblClick(); });
     connect(ui->EdComposiz, &QLineEdit::returnPressed, this,
-            guarded([this] { EdComposizKeyPress(); }));
+            ErrorDisplay::guard([this] { EdComposizKeyPress(); }));
     connect(ui->EdDesRicPsiche, &QLineEdit::returnPressed, this,
-            guarded([this] { EdDesRicPsicheKeyPress(); }));
+            ErrorDisplay::guard([this] { EdDesRicPsicheKeyPress(); }));
 
     // The list's menu: one item, the delete command's handler.
     auto *PopMnElimiina = new QMenu(this);
     PopMnElimiina->setObjectName(QStringLiteral("PopMnElimiina"));
     PopMnElimiina->addAction(ui->EliminaFarm);
     connect(ui->EliminaFarm, &QAction::triggered, this,
-            guarded([this] { ActDelArtExecute(false); }));
+            ErrorDisplay::guard([this] { ActDelArtExecute(false); }));
     connect(ui->IB_GrPatologie, &QWidget::customContextMenuRequested, this,
             [this, PopMnElimiina](const QPoint &at) {
                 if (ui->EliminaFarm->isVisible())
@@ -178,7 +168,7 @@ void TFmFarmaci::FormActivate()
     CaricaFarmaci();
     CaricaGruppoFarm();
     AbilitaComandi();
-    if (m_dm.Lingua() > 0)
+    if (Catalogue::isTranslated(m_dm.Lingua()))
         Traduci(m_dm.Lingua());
 }
 
@@ -521,7 +511,7 @@ void TFmFarmaci::closeEvent(QCloseEvent *event)
 
 void TFmFarmaci::Traduci(int lingua)
 {
-    if (lingua < 1 || lingua > 4)
+    if (!Catalogue::isTranslated(lingua))
         return;
     const auto t = [lingua](int entry) { return Catalogue::entry(lingua, entry); };
     setWindowTitle(t(173));

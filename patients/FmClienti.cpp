@@ -32,14 +32,6 @@ namespace {
 const int kPaginaAnagrafica = 0;
 const int kPaginaRicette = 1;
 
-// Handlers run from signals and events: an error must not cross the event
-// loop, the program's error display shows it.
-template<typename F>
-void guarded(F &&handler)
-{
-    ErrorDisplay::run(std::forward<F>(handler));
-}
-
 // A focus change the user made inside the window, as opposed to the window
 // losing or regaining the focus (a message box, another program).
 bool movedByUser(const QEvent *event)
@@ -65,7 +57,7 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
     resize(1022, 543);
     ui->PagCtrlAnag->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
 
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     const struct
     {
         DbLineEdit *box;
@@ -117,29 +109,29 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
                 [button, action] { button->setEnabled(action->isEnabled()); });
     }
     connect(ui->BtnSvAnag, &QPushButton::clicked, this,
-            [this] { guarded([this] { BtnSvAnagClick(); }); });
+            ErrorDisplay::guard([this] { BtnSvAnagClick(); }));
     connect(ui->BtnFindProv, &QToolButton::clicked, this,
-            [this] { guarded([this] { BtnFindProvClick(); }); });
+            ErrorDisplay::guard([this] { BtnFindProvClick(); }));
 
     // --- history page
     ui->DataFiltro->setDate(QDate::currentDate());
     connect(ui->DataFiltro, &QDateEdit::dateChanged, this,
-            [this] { guarded([this] { DataFiltroDateChange(); }); });
-    ui->IB_GrPatologie->setDataset(m_dm.IB_Anamnesi);
+            ErrorDisplay::guard([this] { DataFiltroDateChange(); }));
+    ui->IB_GrPatologie->setDataset(m_dm.IB_Anamnesi());
     ui->IB_GrPatologie->verticalHeader()->setDefaultSectionSize(30);
     connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this,
-            [this] { guarded([this] { IB_GrPatologieCellDblClick(); }); });
+            ErrorDisplay::guard([this] { IB_GrPatologieCellDblClick(); }));
     PopMnElimiina = new QMenu(this);
     PopMnElimiina->setObjectName(QStringLiteral("PopMnElimiina"));
     EliminaFarm = PopMnElimiina->addAction(QStringLiteral("&Elimina Ricetta/Patologia"));
     EliminaFarm->setObjectName(QStringLiteral("EliminaFarm"));
     connect(EliminaFarm, &QAction::triggered, this,
-            [this] { guarded([this] { EliminaFarmClick(); }); });
+            ErrorDisplay::guard([this] { EliminaFarmClick(); }));
     connect(ui->IB_GrPatologie, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         PopMnElimiina->popup(ui->IB_GrPatologie->viewport()->mapToGlobal(at));
     });
     connect(ui->PagCtrlAnag, &QTabWidget::currentChanged, this,
-            [this](int page) { guarded([this, page] { PagCtrlAnagChange(page); }); });
+            [this](int page) { ErrorDisplay::run([this, page] { PagCtrlAnagChange(page); }); });
 
     // --- status bar: the first panel names the patient
     StatPanel1 = new QLabel(this);
@@ -152,7 +144,7 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
         ui->StBarContatti->addWidget(panel, 1);
     }
     connect(anag, &Dataset::dataChanged, this, [this] { DsClientiDataChange(); });
-    connect(m_dm.IB_Anamnesi, &Dataset::dataChanged, this, [this] { DsClientiDataChange(); });
+    connect(m_dm.IB_Anamnesi(), &Dataset::dataChanged, this, [this] { DsClientiDataChange(); });
 
     for (QWidget *w : {static_cast<QWidget *>(ui->IB_EdNome), static_cast<QWidget *>(ui->IB_EdCognome),
                        static_cast<QWidget *>(ui->IB_Indirizzo), static_cast<QWidget *>(ui->IB_Localita),
@@ -176,19 +168,19 @@ QAction *TFmClienti::makeAction(const char *name, const QString &text, const QKe
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+            [this, handler] { ErrorDisplay::run([this, handler] { (this->*handler)(); }); });
     return action;
 }
 
 QString TFmClienti::tradotto(const QString &italian, int entry) const
 {
-    return Catalogue::traduci(m_dm.Lingua, italian, entry);
+    return Catalogue::traduci(m_dm.Lingua(), italian, entry);
 }
 
 void TFmClienti::FormCreate()
 {
-    if (m_dm.Lingua > 0)
-        Traduci(m_dm.Lingua);
+    if (Catalogue::isTranslated(m_dm.Lingua()))
+        Traduci(m_dm.Lingua());
     AbilitaPulsanti();
 }
 
@@ -234,7 +226,7 @@ bool TFmClienti::event(QEvent *event)
         m_lostToModal = QApplication::activeModalWidget() != nullptr;
     } else if (event->type() == QEvent::WindowActivate) {
         if (!m_lostToModal)
-            guarded([this] { FormActivate(); });
+            ErrorDisplay::run([this] { FormActivate(); });
         m_lostToModal = false;
     }
     return QWidget::event(event);
@@ -249,18 +241,18 @@ bool TFmClienti::eventFilter(QObject *watched, QEvent *event)
         if (!movedByUser(event))
             break;
         if (watched == ui->IB_Email) {
-            guarded([this] { IB_EmailExit(); });
+            ErrorDisplay::run([this] { IB_EmailExit(); });
         } else if (watched != ui->IB_Tel && watched != ui->IB_EdFax && watched != ui->IB_EdCell
                    && watched != ui->IB_Cap) {
             auto *box = static_cast<QLineEdit *>(watched);
-            guarded([this, box] { IB_EdNomeExit(box); });
+            ErrorDisplay::run([this, box] { IB_EdNomeExit(box); });
         }
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == ui->IB_Cap
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            guarded([this] { IB_CapKeyPress(); });
+            ErrorDisplay::run([this] { IB_CapKeyPress(); });
             return true;
         }
         if (watched == ui->IB_Tel || watched == ui->IB_EdFax || watched == ui->IB_EdCell) {
@@ -286,7 +278,7 @@ void TFmClienti::AbilitaPulsanti()
 {
     ui->BtnFindProv->setEnabled(false);
     ActFindAnag->setEnabled(true);
-    const Dataset *anag = m_dm.IB_Anag;
+    const Dataset *anag = m_dm.IB_Anag();
     switch (anag->state()) {
     case Dataset::State::Inactive:
     case Dataset::State::Prepared:
@@ -321,7 +313,7 @@ void TFmClienti::FormActivate()
 
 int TFmClienti::codiceAnagrafica() const
 {
-    const Dataset *anag = m_dm.IB_Anag;
+    const Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing() && (!anag->isActive() || anag->isEmpty()))
         return 0;
     return anag->value(QStringLiteral("CODANAG")).toInt();
@@ -329,7 +321,7 @@ int TFmClienti::codiceAnagrafica() const
 
 void TFmClienti::ActNewAnagExecute()
 {
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing()) {
         if (!anag->isActive()) {
             // The window never holds more than one patient: start from an
@@ -338,7 +330,7 @@ void TFmClienti::ActNewAnagExecute()
             anag->setParam(QStringLiteral("Codice"), 0);
         }
         anag->append(); // the insert hook leaves the highest code in MaxCodCli
-        anag->setValue(QStringLiteral("CODANAG"), m_dm.MaxCodCli + 1);
+        anag->setValue(QStringLiteral("CODANAG"), m_dm.MaxCodCli() + 1);
         ui->LbDesProvincia->clear();
     }
     AbilitaPulsanti();
@@ -349,7 +341,7 @@ void TFmClienti::ActNewAnagExecute()
 
 void TFmClienti::ActEditAnagExecute()
 {
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing())
         anag->edit();
     AbilitaPulsanti();
@@ -362,7 +354,7 @@ void TFmClienti::BtnSvAnagClick()
     ui->PagCtrlAnag->setCurrentIndex(kPaginaAnagrafica);
     ui->IB_EdCodice->setFocus();
     bool refused = false;
-    if (m_dm.IB_Anag->isEditing()) {
+    if (m_dm.IB_Anag()->isEditing()) {
         try {
             PatientRegistry::salvaAnagrafica(m_dm);
         } catch (const DbError &e) {
@@ -385,7 +377,7 @@ void TFmClienti::ActDelAnagExecute()
     const QString abandon = tradotto(QStringLiteral("Abbandonare le Modifiche?"), 106);
     const QString remove = tradotto(QStringLiteral("Attenzione: Cancellare l'Anagrafica? Procedere?"),
                                     107);
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     auto buttons = qScopeGuard([this] { AbilitaPulsanti(); });
     if (anag->state() == Dataset::State::Browse) {
         if (anag->isEmpty())
@@ -401,7 +393,7 @@ void TFmClienti::ActDelAnagExecute()
 void TFmClienti::ActFindAnagExecute()
 {
     auto buttons = qScopeGuard([this] { AbilitaPulsanti(); });
-    if (m_dm.IB_Anag->isEditing())
+    if (m_dm.IB_Anag()->isEditing())
         return;
     QPointer<TFmRicAna> ricerca = new TFmRicAna(m_dm, this);
     const auto freeIt = qScopeGuard([ricerca] { delete ricerca.data(); });
@@ -416,7 +408,7 @@ void TFmClienti::AcEndExecute()
 
 bool TFmClienti::FormCloseQuery()
 {
-    const Dataset *anag = m_dm.IB_Anag;
+    const Dataset *anag = m_dm.IB_Anag();
     if (anag->hasPendingUpdates() || anag->isEditing()) {
         MessageService::instance().inform(
             tradotto(QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!"), 108));
@@ -428,7 +420,7 @@ bool TFmClienti::FormCloseQuery()
 void TFmClienti::FormClose()
 {
     m_closing = true;
-    m_dm.IB_Anag->close();
+    m_dm.IB_Anag()->close();
 }
 
 void TFmClienti::closeEvent(QCloseEvent *event)
@@ -443,7 +435,7 @@ void TFmClienti::closeEvent(QCloseEvent *event)
 
 void TFmClienti::DsClientiDataChange()
 {
-    const Dataset *anag = m_dm.IB_Anag;
+    const Dataset *anag = m_dm.IB_Anag();
     if (anag->state() == Dataset::State::Browse) {
         StatPanel1->setText(anag->text(QStringLiteral("COGNOME")) + QLatin1Char(' ')
                             + anag->text(QStringLiteral("NOME")));
@@ -462,7 +454,7 @@ void TFmClienti::IB_EdNomeExit(QLineEdit *box)
     auto *bound = static_cast<DbLineEdit *>(box);
     const QString written = NameCase::capitalizeWords(box->text());
     if (written != box->text()) {
-        Dataset *anag = m_dm.IB_Anag;
+        Dataset *anag = m_dm.IB_Anag();
         if (anag->isEditing())
             anag->setValue(bound->dataField(), textOrNull(written));
         // While browsing only the box changes, as it would on screen.
@@ -488,15 +480,15 @@ bool TFmClienti::IB_CellKeyPress(QChar typed)
 QStringList TFmClienti::cercaLocalita(const QString &sql, const QVariantMap &params)
 {
     // Owned by this window, freed here also when an error passes.
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction, m_dm.Lingua, this);
+    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
     frm->FieldsGridLabel().clear();
     frm->OrderingItems().clear();
     frm->OrderingLinks().clear();
     frm->SearchingLinks().clear();
-    frm->setPresentation(m_dm.IB_VistaComu->presentation());
+    frm->setPresentation(m_dm.IB_VistaComu()->presentation());
     frm->setOrderingItemNo(4);
-    frm->setTransaction(m_dm.IBTransaction1);
+    frm->setTransaction(m_dm.IBTransaction1());
     frm->Results().clear();
     frm->Execute(sql, params);
     if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok)
@@ -506,7 +498,7 @@ QStringList TFmClienti::cercaLocalita(const QString &sql, const QVariantMap &par
 
 void TFmClienti::scriviLocalita(const QStringList &results)
 {
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (results.isEmpty() || !anag->isEditing())
         return;
     // 0 province, 1 its name, 2 postcode, 3 town.
@@ -518,7 +510,7 @@ void TFmClienti::scriviLocalita(const QStringList &results)
 
 void TFmClienti::BtnFindProvClick()
 {
-    if (!m_dm.IB_Anag->isEditing())
+    if (!m_dm.IB_Anag()->isEditing())
         return;
     setCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([this] { unsetCursor(); });
@@ -528,7 +520,7 @@ void TFmClienti::BtnFindProvClick()
 void TFmClienti::IB_CapKeyPress()
 {
     // Only a patient being edited can take the town picked.
-    Dataset *anag = m_dm.IB_Anag;
+    Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -540,7 +532,7 @@ void TFmClienti::IB_CapKeyPress()
 
 void TFmClienti::IB_EmailExit()
 {
-    const Dataset *anag = m_dm.IB_Anag;
+    const Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing())
         return;
     const QString address = anag->text(QStringLiteral("E_MAIL"));
@@ -580,7 +572,7 @@ void TFmClienti::DataFiltroDateChange()
 
 void TFmClienti::IB_GrPatologieCellDblClick()
 {
-    const Dataset *storico = m_dm.IB_Anamnesi;
+    const Dataset *storico = m_dm.IB_Anamnesi();
     if (!storico->isActive() || storico->isEmpty())
         return;
     MessageService::instance().inform(storico->text(QStringLiteral("TERAPIA")));
@@ -591,7 +583,7 @@ void TFmClienti::EliminaFarmClick()
     const QString abandon = tradotto(QStringLiteral("Abbandonare le Modifiche?"), 114);
     const QString remove = tradotto(QStringLiteral("Attenzione: Cancellare la ricetta, procedere?"),
                                     115);
-    Dataset *storico = m_dm.IB_Anamnesi;
+    Dataset *storico = m_dm.IB_Anamnesi();
     auto buttons = qScopeGuard([this] { AbilitaPulsanti(); });
     if (storico->state() == Dataset::State::Browse) {
         if (storico->isEmpty())

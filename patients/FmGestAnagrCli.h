@@ -20,12 +20,11 @@ class TFmGestAnagrCli;
 // data module's shared patient query IB_Anag, which it leaves closed on
 // every way out.
 //
-// The caller creates it, runs exec() and reads CodAnagSelezionato (also as
-// the property of that name, for windows that do not include this header).
+// The caller creates it, runs exec() and reads CodAnagSelezionato; other
+// features reach it as the program's PatientPicker (PatientsWindows).
 class TFmGestAnagrCli : public QDialog
 {
     Q_OBJECT
-    Q_PROPERTY(QString CodAnagSelezionato READ CodAnagSelezionato)
 
 public:
     explicit TFmGestAnagrCli(TDmFitox &dm, QWidget *parent = nullptr);

@@ -8,33 +8,11 @@
 #include <QVariant>
 #include <QVector>
 
-namespace {
-
-// Runs `work` in the transaction (started unless one is active), commits,
-// and rolls back whatever was done when anything fails.
-template<typename F>
-void inTransaction(Transaction *transaction, F &&work)
-{
-    try {
-        transaction->startIfNone();
-        work();
-        transaction->commit();
-    } catch (...) {
-        try {
-            transaction->rollback();
-        } catch (const DbError &) {
-        }
-        throw;
-    }
-}
-
-} // namespace
-
 namespace PatientRegistry {
 
 void salvaAnagrafica(TDmFitox &dm)
 {
-    Dataset *anag = dm.IB_Anag;
+    Dataset *anag = dm.IB_Anag();
     if (!anag->isEditing())
         return;
     // What the user typed, to be put back if the engine refuses it.
@@ -44,7 +22,7 @@ void salvaAnagrafica(TDmFitox &dm)
     for (int c = 0; c < anag->columnCount(); ++c)
         typed << anag->value(c);
     try {
-        inTransaction(dm.IBTransaction1, [] {});
+        dm.IBTransaction1()->run([] {});
     } catch (const DbError &) {
         // The rollback ended the edit; the same edit comes back with the
         // typed values.
@@ -64,23 +42,23 @@ void salvaAnagrafica(TDmFitox &dm)
 
 void cancellaAnagrafica(TDmFitox &dm)
 {
-    Dataset *anag = dm.IB_Anag;
+    Dataset *anag = dm.IB_Anag();
     const QVariant code = anag->value(QStringLiteral("CODANAG"));
-    inTransaction(dm.IBTransaction1, [&] {
+    dm.IBTransaction1()->run([&] {
         // The whole therapy history goes first.
-        Dataset::execute(dm.IB_QryGen1->database(),
+        Dataset::execute(dm.IB_QryGen1()->database(),
                          QStringLiteral("DELETE FROM ANAMNESI WHERE IDPAZIENTE = :IdPaz"),
                          {{QStringLiteral("IdPaz"), code.toInt()}});
         anag->deleteRow();
     });
     anag->close();
-    if (dm.IB_Anamnesi->isActive())
-        dm.IB_Anamnesi->refresh();
+    if (dm.IB_Anamnesi()->isActive())
+        dm.IB_Anamnesi()->refresh();
 }
 
 void apriStorico(TDmFitox &dm, int codAnag)
 {
-    Dataset *storico = dm.IB_Anamnesi;
+    Dataset *storico = dm.IB_Anamnesi();
     storico->close();
     storico->setSql(QStringLiteral(
         "SELECT * FROM ANAMNESI WHERE IDPAZIENTE = :IdPaz ORDER BY DATATERAPIA DESC"));
@@ -90,7 +68,7 @@ void apriStorico(TDmFitox &dm, int codAnag)
 
 void filtraStoricoGiorno(TDmFitox &dm, int codAnag, const QDate &day)
 {
-    Dataset *storico = dm.IB_Anamnesi;
+    Dataset *storico = dm.IB_Anamnesi();
     storico->close();
     // The column keeps the time of filing: the day runs from its midnight
     // to the next one.
@@ -105,8 +83,8 @@ void filtraStoricoGiorno(TDmFitox &dm, int codAnag, const QDate &day)
 
 void cancellaRigaStorico(TDmFitox &dm)
 {
-    Dataset *storico = dm.IB_Anamnesi;
-    inTransaction(dm.IBTransaction1, [storico] { storico->deleteRow(); });
+    Dataset *storico = dm.IB_Anamnesi();
+    dm.IBTransaction1()->run([storico] { storico->deleteRow(); });
 }
 
 } // namespace PatientRegistry

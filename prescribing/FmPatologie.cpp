@@ -7,6 +7,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/FormPlacement.h"
 #include "ui/MessageService.h"
+#include "Pickers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -278,18 +279,16 @@ void TFmPatologie::BtnSvuotaClick()
 
 void TFmPatologie::BtnAnagClick()
 {
-    // The quick patient dialog lives in another part of the program; it is
-    // reached by name and answers through its CodAnagSelezionato property.
-    std::unique_ptr<QWidget> made(
-        WindowRegistry::instance().create(QStringLiteral("FmGestAnagrCli"), this));
-    QPointer<QDialog> dialog = qobject_cast<QDialog *>(made.get());
-    if (!dialog)
+    // The patient is chosen by another part of the program, through the
+    // picker it registered.
+    PatientPicker *picker = WindowRegistry::instance().picker<PatientPicker>();
+    if (!picker)
         return;
-    dialog->exec();
+    const std::optional<int> code = picker->pickPatient(this);
     // Cancelled, the prescription stays as it was: patient, number,
     // composition and whether it was filed.
-    if (dialog)
-        choosePatient(dialog->property("CodAnagSelezionato").toString());
+    if (code)
+        choosePatient(QString::number(*code));
 }
 
 void TFmPatologie::choosePatient(const QString &code)

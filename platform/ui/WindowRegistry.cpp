@@ -1,6 +1,10 @@
 #include "WindowRegistry.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -42,20 +46,67 @@ QList<QWidget *> applicationWindows()
 
 } // namespace
 
+WindowRegistry::WindowRegistry(QObject *parent)
+    : QObject(parent)
+{}
+
+WindowRegistry::~WindowRegistry() = default;
+
 WindowRegistry &WindowRegistry::instance()
 {
     static WindowRegistry registry;
     return registry;
 }
 
-void WindowRegistry::registerFactory(const QString &name, Factory factory)
+void WindowRegistry::add(Entry entry)
 {
-    m_factories.insert(name, std::move(factory));
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry &e) { return e.name == entry.name; });
+    if (same != m_entries.end())
+        *same = std::move(entry);
+    else
+        m_entries.push_back(std::move(entry));
+    emit changed();
 }
 
-bool WindowRegistry::hasFactory(const QString &name) const
+void WindowRegistry::remove(const QString &name)
 {
-    return m_factories.contains(name);
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry &e) { return e.name == name; }),
+                    m_entries.end());
+    emit changed();
+}
+
+void WindowRegistry::clear()
+{
+    m_entries.clear();
+    m_pickers.clear();
+    emit changed();
+}
+
+const WindowRegistry::Entry *WindowRegistry::entry(const QString &name) const
+{
+    for (const Entry &e : m_entries)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+const WindowRegistry::Entry *WindowRegistry::entryForCommand(const QString &commandName) const
+{
+    for (const Entry &e : m_entries)
+        if (e.commands.contains(commandName))
+            return &e;
+    return nullptr;
+}
+
+QStringList WindowRegistry::documentWindows() const
+{
+    QStringList out;
+    for (const Entry &e : m_entries)
+        if (e.kind == Kind::InFrame || e.kind == Kind::TopLevel)
+            out << e.name;
+    return out;
 }
 
 bool WindowRegistry::FormAperta(const QString &name)
@@ -76,24 +127,74 @@ QWidget *WindowRegistry::find(const QString &name)
     return nullptr;
 }
 
-QWidget *WindowRegistry::open(const QString &name, QWidget *parent)
+QWidget *WindowRegistry::open(const QString &name, QWidget *mainWindow)
 {
     if (QWidget *existing = find(name))
         return existing;
-    const auto factory = m_factories.constFind(name);
-    if (factory == m_factories.cend() || !*factory)
+    const Entry *e = entry(name);
+    if (!e || !e->factory)
         return nullptr;
-    QWidget *window = (*factory)(parent);
+    QMdiArea *area = qobject_cast<QMdiArea *>(mainWindow);
+    if (!area && mainWindow && e->kind == Kind::InFrame)
+        area = mainWindow->findChild<QMdiArea *>();
+    QWidget *window = e->factory(area ? static_cast<QWidget *>(area) : mainWindow);
     if (!window)
         return nullptr;
     window->setObjectName(name);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto *area = qobject_cast<QMdiArea *>(parent)) {
+    if (area && e->kind == Kind::InFrame) {
         if (!qobject_cast<QMdiSubWindow *>(window->parentWidget()))
             area->addSubWindow(window);
+    } else if (e->kind == Kind::TopLevel && !window->isWindow()) {
+        window->setWindowFlag(Qt::Window);
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         sub->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+QWidget *WindowRegistry::create(const QString &name, QWidget *parent) const
+{
+    const Entry *e = entry(name);
+    return e && e->factory ? e->factory(parent) : nullptr;
+}
+
+QWidget *WindowRegistry::launch(const QString &name, QWidget *mainWindow)
+{
+    const Entry *found = entry(name);
+    if (!found)
+        return nullptr;
+    // The entry may be replaced while its window runs: work on a copy.
+    const Entry e = *found;
+    switch (e.kind) {
+    case Kind::Command:
+        if (e.run)
+            e.run(mainWindow);
+        return nullptr;
+    case Kind::Modal: {
+        QPointer<QWidget> made = e.factory ? e.factory(mainWindow) : nullptr;
+        auto *dialog = qobject_cast<QDialog *>(made.data());
+        if (!dialog) {
+            delete made;
+            return nullptr;
+        }
+        dialog->setObjectName(e.name);
+        if (e.prepare)
+            e.prepare(dialog);
+        dialog->exec();
+        delete made; // a dialog may have freed itself meanwhile
+        return nullptr;
+    }
+    case Kind::InFrame:
+    case Kind::TopLevel:
+        break;
+    }
+    QWidget *window = open(e.name, mainWindow);
+    if (!window)
+        return nullptr;
+    if (e.prepare)
+        e.prepare(window);
+    bringToFront(window);
     return window;
 }
 
@@ -114,10 +215,4 @@ void WindowRegistry::bringToFront(QWidget *window)
         sub->mdiArea()->setActiveSubWindow(sub);
     else
         frame->activateWindow();
-}
-
-QWidget *WindowRegistry::create(const QString &name, QWidget *parent) const
-{
-    const Factory factory = m_factories.value(name);
-    return factory ? factory(parent) : nullptr;
 }

@@ -1,5 +1,5 @@
 #include "AboutBox.h"
-#include "ScrollingTextPanel.h"
+#include "ui/ScrollingTextPanel.h"
 
 #include "Modal.h"
 

@@ -2,6 +2,7 @@
 // prescription that was never filed is not lost without a question.
 #include "FmMain.h"
 #include "FmPatologie.h"
+#include "PrescribingWindows.h"
 
 #include "DmFitox.h"
 #include "ScriptedMessages.h"
@@ -25,9 +26,7 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
     TDmFitox::Environment env;
     env.iniPath = practice.ini(QStringLiteral("ChekLNG=0\r\n"));
     TDmFitox dm(env);
-    WindowRegistry::instance().registerFactory(
-        QStringLiteral("FmPatologie"),
-        [&dm](QWidget *parent) { return new TFmPatologie(dm, parent); });
+    prescribing::registerWindows(WindowRegistry::instance(), dm);
     auto window = std::make_unique<TFmMain>(dm);
     TFmMain::Steps steps;
     steps.selectLanguage = [] { return false; };
@@ -68,5 +67,5 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
     EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(composer.isNull());
-    WindowRegistry::instance().registerFactory(QStringLiteral("FmPatologie"), nullptr);
+    WindowRegistry::instance().clear();
 }

@@ -1,6 +1,6 @@
 #include "FmMain.h"
 #include "FmSelLingua.h"
-#include "RollUpPanel.h"
+#include "ui/RollUpPanel.h"
 #include "SplashForm.h"
 
 #include "DmFitox.h"
@@ -50,9 +50,24 @@ protected:
         return s;
     }
 
+    void TearDown() override
+    {
+        window.reset();
+        WindowRegistry::instance().clear();
+    }
+
     QAction *action(const char *name) const
     {
         return window->findChild<QAction *>(QLatin1String(name));
+    }
+
+    // A modal dialog entry for the command, made by `make`.
+    static void registerDialog(const char *command, const QString &activity,
+                               const WindowRegistry::Factory &make)
+    {
+        WindowRegistry::instance().add({QLatin1String(command) + QLatin1String("Dialog"),
+                                        WindowRegistry::Kind::Modal, make,
+                                        {QLatin1String(command)}, activity, {}, {}});
     }
 
     ScriptedMessages messages;
@@ -149,7 +164,7 @@ TEST_F(MainWindow, OrdinaryUsersLoseUserManagementAndTheEditors)
         start(QStringLiteral("ChekLNG=0\r\n"));
         int opened = 0;
         for (const char *name : {"GestionePatologie1", "GestioneGruppi1", "GestUte1"})
-            window->registerDialog(QLatin1String(name), [&](QWidget *parent) {
+            registerDialog(name, QString(), [&](QWidget *parent) {
                 return selfClosing(parent, nullptr, window.get(), &opened);
             });
         ASSERT_TRUE(window->FormCreate(quietSteps(type)));
@@ -174,7 +189,7 @@ TEST_F(MainWindow, DialogsShowTheirActivityAndLeaveTheUserName)
     start(QStringLiteral("ChekLNG=0\r\n"));
     ASSERT_TRUE(window->FormCreate(quietSteps(1)));
     QString seen;
-    window->registerDialog(QStringLiteral("DatiAzienda1"), [&](QWidget *parent) {
+    registerDialog("DatiAzienda1", QStringLiteral("Gestione Dati Azienda"), [&](QWidget *parent) {
         return selfClosing(parent, &seen, window.get(), nullptr);
     });
     action("DatiAzienda1")->trigger();
@@ -209,10 +224,15 @@ TEST_F(MainWindow, DocumentWindowsExistOnceAndMayKeepTheProgramOpen)
     start(QStringLiteral("ChekLNG=0\r\n"));
     ASSERT_TRUE(window->FormCreate(quietSteps(1)));
     int made = 0;
-    WindowRegistry::instance().registerFactory(QStringLiteral("FmFarmaci"), [&](QWidget *parent) {
-        ++made;
-        return new DocumentWindow(parent);
-    });
+    WindowRegistry::instance().add({QStringLiteral("FmFarmaci"), WindowRegistry::Kind::InFrame,
+                                    [&](QWidget *parent) {
+                                        ++made;
+                                        return new DocumentWindow(parent);
+                                    },
+                                    {QStringLiteral("BtnFarm"), QStringLiteral("AnagFarm1")},
+                                    QStringLiteral("Gestione Farmaci"),
+                                    [this](QWidget *) { dm->Condivisi().PatologiaCorrente = 0; },
+                                    {}});
     dm->Condivisi().PatologiaCorrente = 7;
     window->BtnFarmClick();
     QWidget *first = WindowRegistry::find(QStringLiteral("FmFarmaci"));
@@ -240,7 +260,6 @@ TEST_F(MainWindow, DocumentWindowsExistOnceAndMayKeepTheProgramOpen)
     window->BtnFarmClick();
     EXPECT_EQ(made, 2);
     EXPECT_TRUE(window->close());
-    WindowRegistry::instance().registerFactory(QStringLiteral("FmFarmaci"), nullptr);
 }
 
 TEST_F(MainWindow, AbsentWindowsAndUnreadableBackgroundDoNotStopTheProgram)
@@ -249,8 +268,40 @@ TEST_F(MainWindow, AbsentWindowsAndUnreadableBackgroundDoNotStopTheProgram)
     ASSERT_TRUE(window->FormCreate(quietSteps(1)));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown.at(0).text.contains(QLatin1String("missing.png")));
-    // No pathology window is built yet: the command does nothing, quietly.
+    // No pathology window is registered: the command is disabled and does
+    // nothing.
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("BtnPato"))->isEnabled());
     window->BtnPatoClick();
     EXPECT_FALSE(window->FormAperta(QStringLiteral("FmPatologie")));
-    EXPECT_FALSE(dm->Condivisi().NonRicaricare);
+}
+
+TEST_F(MainWindow, OnlyRegisteredCommandsAreEnabled)
+{
+    start(QStringLiteral("ChekLNG=0\r\n"));
+    ASSERT_TRUE(window->FormCreate(quietSteps(1)));
+    for (QAction *a : window->findChildren<QAction *>()) {
+        if (a->objectName().isEmpty() || a->menu())
+            continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_EQ(a->isEnabled(), a->objectName() == QLatin1String("Fine1"));
+    }
+    for (const char *button : {"BtnFarm", "BtnPato", "BtnPaz"})
+        EXPECT_FALSE(window->findChild<QWidget *>(QLatin1String(button))->isEnabled()) << button;
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("BtnFine"))->isEnabled());
+
+    // Registering a command enables it; a command without a window runs.
+    int ran = 0;
+    WindowRegistry::instance().add({QStringLiteral("Export"), WindowRegistry::Kind::Command, {},
+                                    {QStringLiteral("EsportazioneAnagrafiche1")}, QString(), {},
+                                    [&](QWidget *parent) {
+                                        EXPECT_EQ(parent, window.get());
+                                        ++ran;
+                                    }});
+    ASSERT_TRUE(action("EsportazioneAnagrafiche1")->isEnabled());
+    action("EsportazioneAnagrafiche1")->trigger();
+    EXPECT_EQ(ran, 1);
+    WindowRegistry::instance().remove(QStringLiteral("Export"));
+    EXPECT_FALSE(action("EsportazioneAnagrafiche1")->isEnabled());
+    action("EsportazioneAnagrafiche1")->trigger();
+    EXPECT_EQ(ran, 1);
 }

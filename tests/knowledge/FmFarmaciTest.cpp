@@ -433,11 +433,13 @@ TEST_F(RemedyWindow, TypedTextStaysDataInEverySearchBox)
 
 TEST_F(RemedyWindow, PathologiesOfTheRemedyOpenTheComposerFiltered)
 {
-    WindowRegistry::instance().registerFactory(QStringLiteral("FmPatologie"), [](QWidget *) {
-        auto *w = new QWidget;
-        w->setObjectName(QStringLiteral("FmPatologie"));
-        return w;
-    });
+    WindowRegistry::instance().add({QStringLiteral("FmPatologie"), WindowRegistry::Kind::InFrame,
+                                    [](QWidget *) {
+                                        auto *w = new QWidget;
+                                        w->setObjectName(QStringLiteral("FmPatologie"));
+                                        return w;
+                                    },
+                                    {}, QString(), {}, {}});
     open();
     dm->Condivisi().NonRicaricare = true;
     ASSERT_TRUE(remedies()->locate(QStringLiteral("IDFARMACO"), 39));
@@ -452,7 +454,7 @@ TEST_F(RemedyWindow, PathologiesOfTheRemedyOpenTheComposerFiltered)
     window->CaricaFarmaci();
     window->BrnPatologieClick();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Attenzione: Selezionare almeno un Farmaco")});
-    WindowRegistry::instance().registerFactory(QStringLiteral("FmPatologie"), {});
+    WindowRegistry::instance().remove(QStringLiteral("FmPatologie"));
 }
 
 TEST_F(RemedyWindow, CloseIsRefusedWhileEditing)

@@ -81,8 +81,8 @@ protected:
     }
     DbLineEdit *box(const char *name) const { return child<DbLineEdit>(name); }
     QTabWidget *pages() const { return child<QTabWidget>("PagCtrlAnag"); }
-    Dataset *anag() const { return dm->IB_Anag; }
-    Dataset *history() const { return dm->IB_Anamnesi; }
+    Dataset *anag() const { return dm->IB_Anag(); }
+    Dataset *history() const { return dm->IB_Anamnesi(); }
 
     void show(int code)
     {
@@ -203,7 +203,7 @@ TEST_F(RegistryWindow, DeleteTakesTheHistoryThenThePatientInOneCommit)
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM ANAMNESI WHERE IDPAZIENTE = 4")), 0);
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM ANAG WHERE CODANAG = 4")), 0);
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM ANAMNESI")), 65 - 4);
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
     EXPECT_FALSE(anag()->isActive());
     EXPECT_TRUE(child<QLabel>("StatPanel1")->text().isEmpty());
     // New, Find, the print menu and End.
@@ -232,7 +232,7 @@ TEST_F(RegistryWindow, AFailingDeleteLeavesHistoryAndPatient)
         << messages.shown.last().text.toStdString();
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM ANAMNESI WHERE IDPAZIENTE = 4")), 4);
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM ANAG WHERE CODANAG = 4")), 1);
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
 }
 
 TEST_F(RegistryWindow, ARefusedSaveKeepsWhatWasTypedInEdit)
@@ -250,7 +250,7 @@ TEST_F(RegistryWindow, ARefusedSaveKeepsWhatWasTypedInEdit)
     EXPECT_EQ(anag()->state(), Dataset::State::Edit);
     EXPECT_EQ(box("IB_EdCognome")->text(), tooLong);
     EXPECT_EQ(anag()->text(QStringLiteral("TELEFONO")), QStringLiteral("0511234"));
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
     EXPECT_EQ(committed(QStringLiteral("SELECT COGNOME FROM ANAG WHERE CODANAG = 1")),
               QStringLiteral("Rossi"));
 
@@ -390,7 +390,7 @@ TEST_F(RegistryWindow, DeletingAHistoryRowKeepsTheRestOfItsPrescription)
                                     "ORDER BY IDTERAPIA")),
               (QStringList{"18", "20"}));
     EXPECT_FALSE(historyIds().contains(QStringLiteral("19")));
-    EXPECT_FALSE(dm->IBTransaction1->inTransaction());
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
 }
 
 TEST_F(RegistryWindow, EnterInThePostcodeBoxListsItsTownsOnlyWhileEditing)
@@ -491,7 +491,7 @@ TEST_F(RegistryWindow, ActivationShowsThePatientPageAndTheShortcutsAreThere)
 
 TEST_F(RegistryWindow, SpeaksTheChosenLanguage)
 {
-    dm->Lingua = 1;
+    dm->setLingua(1);
     TFmClienti english(*dm);
     EXPECT_EQ(english.windowTitle(), Catalogue::entry(1, 78));
     EXPECT_EQ(english.findChild<QPushButton *>(QStringLiteral("BtnNewAnag"))->text(),

@@ -167,7 +167,7 @@ TEST_F(QuickPatientDialog, OpensOnTheRegistryBySurnameThenOnTheLastPick)
     EXPECT_EQ(messages.shown.at(0).kind, Kind::Information);
     EXPECT_EQ(messages.shown.at(0).buttons, Buttons::YesNo);
     EXPECT_EQ(d.CodAnagSelezionato(), QStringLiteral("2"));
-    EXPECT_EQ(d.property("CodAnagSelezionato").toString(), QStringLiteral("2"));
+    EXPECT_EQ(d.CodAnagSelezionato(), QStringLiteral("2"));
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(dm->PazienteScelto(), 2);

@@ -1,6 +1,7 @@
 #include "FmPatologie.h"
 
 #include "ComposerPractice.h"
+#include "Pickers.h"
 #include "catalogue/Catalogue.h"
 #include "ui/WindowRegistry.h"
 
@@ -272,17 +273,16 @@ namespace {
 
 // The quick patient dialog as the composer sees it: closed at once with the
 // given pick (empty: cancelled).
-class PatientPicker : public QDialog
+// Answers with the code it holds; empty: the user chose nobody.
+class ScriptedPatientPicker : public PatientPicker
 {
-    Q_OBJECT
-    Q_PROPERTY(QString CodAnagSelezionato MEMBER pick)
-
 public:
-    PatientPicker(const QString &code, QWidget *parent)
-        : QDialog(parent)
-        , pick(code)
+    explicit ScriptedPatientPicker(const QString &code)
+        : pick(code)
+    {}
+    std::optional<int> pickPatient(QWidget *) override
     {
-        QTimer::singleShot(0, this, [this] { pick.isEmpty() ? reject() : accept(); });
+        return pick.isEmpty() ? std::nullopt : std::optional<int>(pick.toInt());
     }
     QString pick;
 };
@@ -291,10 +291,9 @@ public:
 
 TEST_F(Composer, CancellingThePatientDialogChangesNothing)
 {
-    QString answer = QStringLiteral("4");
-    WindowRegistry::instance().registerFactory(
-        QStringLiteral("FmGestAnagrCli"),
-        [&answer](QWidget *parent) { return new PatientPicker(answer, parent); });
+    auto picker = std::make_shared<ScriptedPatientPicker>(QStringLiteral("4"));
+    QString &answer = picker->pick;
+    WindowRegistry::instance().registerPicker<PatientPicker>(picker);
     window->BtnAnagClick();
     const QString name = child<QLabel>("LbPaziente")->text();
     ASSERT_FALSE(name.isEmpty());
@@ -325,10 +324,8 @@ TEST_F(Composer, CancellingThePatientDialogChangesNothing)
     EXPECT_EQ(child<QLineEdit>("EdCodAnag")->text(), QStringLiteral("5"));
     EXPECT_EQ(window->NrTerapia(), 0);
     EXPECT_TRUE(window->composition().isEmpty());
-    WindowRegistry::instance().registerFactory(QStringLiteral("FmGestAnagrCli"), nullptr);
+    WindowRegistry::instance().clear();
 }
-
-#include "FmPatologieTest.moc"
 
 TEST_F(Composer, ClosingWithACompositionNotFiledAsksFirst)
 {

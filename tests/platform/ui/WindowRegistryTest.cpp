@@ -1,6 +1,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,14 +22,19 @@ class WindowRegistryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        registry.registerFactory(QStringLiteral("FmClienti"), [this](QWidget *parent) {
-            ++made;
-            return new QWidget(parent, Qt::Window);
-        });
-        registry.registerFactory(QStringLiteral("FmFarmaci"), [this](QWidget *parent) {
-            ++made;
-            return new QWidget(parent);
-        });
+        registry.add({QStringLiteral("FmClienti"), WindowRegistry::Kind::TopLevel,
+                      [this](QWidget *parent) {
+                          ++made;
+                          return new QWidget(parent, Qt::Window);
+                      },
+                      {QStringLiteral("BtnPaz")}, QString(), {}, {}});
+        registry.add({QStringLiteral("FmFarmaci"), WindowRegistry::Kind::InFrame,
+                      [this](QWidget *parent) {
+                          ++made;
+                          return new QWidget(parent);
+                      },
+                      {QStringLiteral("BtnFarm"), QStringLiteral("AnagFarm1")}, QString(),
+                      [this](QWidget *) { ++prepared; }, {}});
     }
     void TearDown() override
     {
@@ -38,6 +45,7 @@ protected:
 
     WindowRegistry registry;
     int made = 0;
+    int prepared = 0;
 };
 
 TEST_F(WindowRegistryTest, TopLevelWindowExistsOnceUntilClosed)
@@ -97,9 +105,87 @@ TEST_F(WindowRegistryTest, MdiChildLivesInASubWindowAndIsFoundThere)
 TEST_F(WindowRegistryTest, UnknownNameGivesNothing)
 {
     EXPECT_EQ(registry.open("FmPatologie", nullptr), nullptr);
-    registry.registerFactory("FmPatologie", [](QWidget *) { return nullptr; });
+    registry.add({"FmPatologie", WindowRegistry::Kind::InFrame, [](QWidget *) { return nullptr; },
+                  {}, QString(), {}, {}});
     EXPECT_EQ(registry.open("FmPatologie", nullptr), nullptr);
+    EXPECT_EQ(registry.launch("FmPatologie", nullptr), nullptr);
+    EXPECT_EQ(registry.launch("Unknown", nullptr), nullptr);
     EXPECT_FALSE(WindowRegistry::FormAperta(QString()));
+}
+
+TEST_F(WindowRegistryTest, EntriesAreFoundByNameAndCommandAndReplacedByName)
+{
+    EXPECT_EQ(registry.entryForCommand("AnagFarm1")->name, "FmFarmaci");
+    EXPECT_EQ(registry.entryForCommand("BtnPaz")->name, "FmClienti");
+    EXPECT_EQ(registry.entryForCommand("BtnPato"), nullptr);
+    registry.add({"Calcolatrice", WindowRegistry::Kind::Modal, {}, {"Calcolatrice1"}, "", {}, {}});
+    EXPECT_EQ(registry.documentWindows(), QStringList({"FmClienti", "FmFarmaci"}));
+    registry.add({"FmFarmaci", WindowRegistry::Kind::InFrame, {}, {"BtnFarm"}, "", {}, {}});
+    EXPECT_EQ(registry.entryForCommand("AnagFarm1"), nullptr);
+    EXPECT_EQ(registry.documentWindows(), QStringList({"FmClienti", "FmFarmaci"}));
+    registry.remove("FmClienti");
+    EXPECT_EQ(registry.entry("FmClienti"), nullptr);
+}
+
+TEST_F(WindowRegistryTest, LaunchPlacesPreparesAndShowsByKind)
+{
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+
+    // In the frame: inside the main window's area, prepared each time.
+    QPointer<QWidget> remedies = registry.launch("FmFarmaci", &main);
+    ASSERT_TRUE(remedies);
+    EXPECT_NE(qobject_cast<QMdiSubWindow *>(remedies->parentWidget()), nullptr);
+    EXPECT_TRUE(remedies->isVisible());
+    EXPECT_EQ(registry.launch("FmFarmaci", &main), remedies.data());
+    EXPECT_EQ(prepared, 2);
+    EXPECT_EQ(made, 1);
+
+    // Its own window.
+    QWidget *patients = registry.launch("FmClienti", &main);
+    ASSERT_NE(patients, nullptr);
+    EXPECT_TRUE(patients->isWindow());
+
+    // A modal dialog runs and is freed; a command runs with the main window.
+    QPointer<QDialog> dialog;
+    registry.add({"Calcolatrice", WindowRegistry::Kind::Modal,
+                  [&](QWidget *parent) {
+                      dialog = new QDialog(parent);
+                      QTimer::singleShot(0, dialog, [&] { dialog->reject(); });
+                      return dialog.data();
+                  },
+                  {}, "", [&](QWidget *w) { EXPECT_EQ(w, dialog.data()); ++prepared; }, {}});
+    EXPECT_EQ(registry.launch("Calcolatrice", &main), nullptr);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(prepared, 3);
+    QWidget *ranWith = nullptr;
+    registry.add({"Manual", WindowRegistry::Kind::Command, {}, {}, "", {},
+                  [&](QWidget *parent) { ranWith = parent; }});
+    EXPECT_EQ(registry.launch("Manual", &main), nullptr);
+    EXPECT_EQ(ranWith, &main);
+}
+
+// A picker interface of the kind data/ declares.
+struct ColourPicker
+{
+    virtual ~ColourPicker() = default;
+    virtual int pick() = 0;
+};
+
+TEST_F(WindowRegistryTest, PickersAreFoundByTheirInterface)
+{
+    struct Red : ColourPicker
+    {
+        int pick() override { return 0xFF0000; }
+    };
+    EXPECT_EQ(registry.picker<ColourPicker>(), nullptr);
+    registry.registerPicker<ColourPicker>(std::make_shared<Red>());
+    ASSERT_NE(registry.picker<ColourPicker>(), nullptr);
+    EXPECT_EQ(registry.picker<ColourPicker>()->pick(), 0xFF0000);
+    registry.clear();
+    EXPECT_EQ(registry.picker<ColourPicker>(), nullptr);
 }
 
 } // namespace

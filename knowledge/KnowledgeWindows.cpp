@@ -1,0 +1,15 @@
+#include "KnowledgeWindows.h"
+
+#include "DmFitox.h"
+#include "ui/WindowRegistry.h"
+
+namespace knowledge {
+
+void registerWindows(WindowRegistry &registry, TDmFitox &dm)
+{
+    // Entries are added here as the windows of this folder are registered.
+    (void)registry;
+    (void)dm;
+}
+
+} // namespace knowledge

@@ -1,0 +1,12 @@
+#pragma once
+
+class TDmFitox;
+class WindowRegistry;
+
+namespace patients {
+
+// The patient windows, and the quick patient dialog as the program's
+// patient picker.
+void registerWindows(WindowRegistry &registry, TDmFitox &dm);
+
+} // namespace patients
