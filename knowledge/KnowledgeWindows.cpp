@@ -1,15 +1,22 @@
 #include "KnowledgeWindows.h"
 
 #include "DmFitox.h"
+#include "FmFarmaci.h"
 #include "ui/WindowRegistry.h"
 
 namespace knowledge {
 
 void registerWindows(WindowRegistry &registry, TDmFitox &dm)
 {
-    // Entries are added here as the windows of this folder are registered.
-    (void)registry;
-    (void)dm;
+    // The remedy window: from the main window it lists every remedy (the
+    // composer's pathology filter is dropped); the composer opens it by name
+    // with its filter set.
+    registry.add({QStringLiteral("FmFarmaci"), WindowRegistry::Kind::InFrame,
+                  [&dm](QWidget *parent) { return new TFmFarmaci(dm, parent); },
+                  {QStringLiteral("BtnFarm"), QStringLiteral("AnagFarm1")},
+                  QStringLiteral("Gestione Farmaci"),
+                  [&dm](QWidget *) { dm.Condivisi().PatologiaCorrente = 0; },
+                  {}});
 }
 
 } // namespace knowledge
