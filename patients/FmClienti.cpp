@@ -158,6 +158,24 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
             }));
     ui->IB_GrPatologie->setDataset(m_dm.IB_Anamnesi());
     ui->IB_GrPatologie->verticalHeader()->setDefaultSectionSize(30);
+    // The day of each row comes first: the history is read day by day, and
+    // the wide therapy and notes columns would push it out of sight.
+    const auto dateFirst = [grid = ui->IB_GrPatologie] {
+        const DatasetModel *model = grid->datasetModel();
+        const Dataset *rows = grid->dataset();
+        if (!model || !rows)
+            return;
+        const int date = rows->columnIndex(QStringLiteral("DATATERAPIA"));
+        for (int section = 0; section < model->columnCount(); ++section) {
+            if (model->datasetColumn(section) == date && date >= 0) {
+                QHeaderView *header = grid->horizontalHeader();
+                header->moveSection(header->visualIndex(section), 0);
+                // Wide enough for the date with its time of filing.
+                grid->setColumnWidth(section, qMax(grid->columnWidth(section), 140));
+            }
+        }
+    };
+    connect(ui->IB_GrPatologie->datasetModel(), &QAbstractItemModel::modelReset, this, dateFirst);
     connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this, ErrorDisplay::guard([this] {
                 IB_GrPatologieCellDblClick();
             }));

@@ -4,6 +4,7 @@
 # Writer, which the printing tests also run headless, with poppler, to read the
 # documents back) and the desktop's opener (xdg-open, which finds the program
 # for a file type through desktop-file-utils' cache and file's type detection).
+# python3 runs the templates' generator and the benchmarks' summary.
 # Idempotent: when everything is there it installs nothing.
 #   scripts/setup.sh            build, run and test with the embedded engine
 #   scripts/setup.sh --server   also the Firebird server, for the TCP tests
@@ -18,6 +19,7 @@ packages=(
     xvfb xauth
     libreoffice-writer poppler-utils
     xdg-utils desktop-file-utils file
+    python3
 )
 for option in "$@"; do
     case "$option" in

@@ -1,0 +1,434 @@
+// The patient registry on the large practice (100,000 patients, 1,000,000
+// history rows) against a small one (1,000 patients, 1,000 history rows):
+//
+//   - the surname prefix search of the patient search dialog returning about
+//     a hundred patients: its list against a bare forward-only fetch of the
+//     same rows (target 1.5 times), and against the same search on the small
+//     registry (target 2 times: the index on the upper-cased surname);
+//   - opening one patient's history, large against small (target 2 times);
+//   - the patient list printout of 1,000, 10,000 and 100,000 patients
+//     (reported as ms per 1,000 patients: it should stay flat);
+//   - deleting a patient with 5,000 history rows (one transaction).
+//
+// The large practice is the one bench_data uses ($FITONEX_LARGE_PRACTICE);
+// run this program under `flock /work/large.lock` where others share it. The
+// small practice is made in a temporary folder from rows of the large one.
+#include "BenchSupport.h"
+#include "DmFitox.h"
+#include "DmForPrinter.h"
+#include "FrmRicerca.h"
+#include "PatientPrints.h"
+#include "PatientRegistry.h"
+#include "PatientSearch.h"
+#include "db/Allocator.h"
+#include "db/Dataset.h"
+#include "db/SqlText.h"
+#include "text/TextRules.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+using bench::die;
+
+enum Registry { Small = 0, Large = 1 };
+
+std::unique_ptr<TDmFitox> g_large, g_small;
+std::unique_ptr<QTemporaryDir> g_smallDir, g_stampe;
+QString g_prefix;     // the surname prefix searched
+int g_historyPatient; // the patient whose history is opened
+
+void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        die(sql + QStringLiteral(": ") + q.lastError().text());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        die(sql + QStringLiteral(": ") + q.lastError().text());
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        die(sql + QStringLiteral(": ") + q.lastError().text());
+    return q.value(0);
+}
+
+std::unique_ptr<TDmFitox> openModule(const QString &practice)
+{
+    TDmFitox::Environment env;
+    env.iniPath = practice + QStringLiteral("/Fitox.ini");
+    auto dm = std::make_unique<TDmFitox>(env);
+    if (!dm->IB_Ricettario().isOpen() || !dm->DmForPrinter())
+        die(QStringLiteral("the prescription database of %1 did not open").arg(practice));
+    return dm;
+}
+
+// Copies the rows of `select` (every column) from the large practice into
+// the same table of the small one.
+void copyRows(const QString &table, const QString &select)
+{
+    QSqlQuery from(g_large->IB_Ricettario());
+    from.setForwardOnly(true);
+    if (!from.exec(select))
+        die(from.lastError().text());
+    const int columns = from.record().count();
+    QStringList marks;
+    for (int i = 0; i < columns; ++i)
+        marks << QStringLiteral("?");
+    QSqlDatabase small = g_small->IB_Ricettario();
+    small.transaction();
+    QSqlQuery to(small);
+    to.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(u',')));
+    while (from.next()) {
+        for (int i = 0; i < columns; ++i)
+            to.bindValue(i, from.value(i));
+        if (!to.exec())
+            die(to.lastError().text());
+    }
+    small.commit();
+}
+
+void setUp()
+{
+    g_large = openModule(bench::largePractice());
+    QSqlDatabase large = g_large->IB_Ricettario();
+    // A practice made before the index existed gets it now.
+    if (scalar(large,
+               QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                              "'IX_ANAG_UPPER_COGNOME'"))
+            .toInt()
+        == 0)
+        exec(large,
+             QStringLiteral("CREATE INDEX IX_ANAG_UPPER_COGNOME ON ANAG "
+                            "COMPUTED BY (UPPER(COGNOME))"));
+
+    // The "surname + first letter of a second surname" prefix closest to a
+    // hundred patients.
+    int best = -1;
+    QSqlQuery q(large);
+    q.exec(
+        QStringLiteral("SELECT UPPER(SUBSTRING(COGNOME FROM 1 FOR POSITION(' ' IN COGNOME) + 1)),"
+                       " COUNT(*) FROM ANAG WHERE POSITION(' ' IN COGNOME) > 0"
+                       " GROUP BY 1"));
+    while (q.next()) {
+        const int n = q.value(1).toInt();
+        if (best < 0 || qAbs(n - 100) < qAbs(best - 100)) {
+            best = n;
+            g_prefix = q.value(0).toString();
+        }
+    }
+    if (g_prefix.isEmpty())
+        die(QStringLiteral("no surname prefix"));
+    g_historyPatient
+        = scalar(large,
+                 QStringLiteral("SELECT FIRST 1 IDPAZIENTE FROM ANAMNESI GROUP BY IDPAZIENTE "
+                                "HAVING COUNT(*) BETWEEN 8 AND 12"))
+              .toInt();
+
+    // The small practice: the matching patients and enough others for
+    // 1,000; the history patient's rows and others for 1,000 history rows.
+    g_smallDir = std::make_unique<QTemporaryDir>();
+    bench::runProgram(QStringLiteral(FITONEX_MAKE_PRACTICE), {g_smallDir->filePath("p")});
+    g_small = openModule(g_smallDir->filePath("p"));
+    const QString quoted = QString(g_prefix).replace(u'\'', QStringLiteral("''"));
+    copyRows(QStringLiteral("ANAG"),
+             QStringLiteral("SELECT * FROM ANAG WHERE UPPER(COGNOME) STARTING WITH '%1' "
+                            "OR CODANAG = %2")
+                 .arg(quoted)
+                 .arg(g_historyPatient));
+    const int have
+        = scalar(g_small->IB_Ricettario(), QStringLiteral("SELECT COUNT(*) FROM ANAG")).toInt();
+    copyRows(
+        QStringLiteral("ANAG"),
+        QStringLiteral("SELECT FIRST %1 * FROM ANAG WHERE NOT UPPER(COGNOME) STARTING WITH '%2' "
+                       "AND CODANAG <> %3")
+            .arg(1000 - have)
+            .arg(quoted)
+            .arg(g_historyPatient));
+    copyRows(QStringLiteral("ANAMNESI"),
+             QStringLiteral("SELECT * FROM ANAMNESI WHERE IDPAZIENTE = %1").arg(g_historyPatient));
+    const int rows
+        = scalar(g_small->IB_Ricettario(), QStringLiteral("SELECT COUNT(*) FROM ANAMNESI")).toInt();
+    copyRows(QStringLiteral("ANAMNESI"),
+             QStringLiteral("SELECT FIRST %1 * FROM ANAMNESI WHERE IDPAZIENTE <> %2")
+                 .arg(1000 - rows)
+                 .arg(g_historyPatient));
+
+    g_stampe = std::make_unique<QTemporaryDir>();
+    for (TDmFitox *dm : {g_large.get(), g_small.get()}) {
+        dm->setDirReport(QStringLiteral(FITONEX_REPORT_DIR "/"));
+        dm->setDirStampe(g_stampe->path() + QLatin1Char('/'));
+    }
+    std::printf("prefix \"%s\": %d patients; history of patient %d\n",
+                qPrintable(g_prefix),
+                best,
+                g_historyPatient);
+}
+
+TDmFitox &module(int which)
+{
+    return which == Large ? *g_large : *g_small;
+}
+
+double elapsedMs(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void runs(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("large")
+        ->Arg(Small)
+        ->Arg(Large)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->DisplayAggregatesOnly(true);
+}
+
+// --- the patient search: the dialog's list as the search dialog fills it
+std::unique_ptr<TfrmRicerca> makeDialog(TDmFitox &dm)
+{
+    auto dialog = std::make_unique<TfrmRicerca>(dm.IBTransaction(), 0);
+    dialog->setPresentation(dm.IB_Anag()->presentation());
+    dialog->setOrderingItemNo(2);
+    dialog->setTransaction(dm.IBTransaction1());
+    return dialog;
+}
+
+void BM_SurnamePrefixSearch(benchmark::State &state)
+{
+    TDmFitox &dm = module(int(state.range(0)));
+    const PatientSearch::Statement s
+        = PatientSearch::statement(PatientSearch::Cognome, g_prefix.toLower());
+    int rows = 0;
+    for (auto _ : state) {
+        auto dialog = makeDialog(dm);
+        QElapsedTimer t;
+        t.start();
+        if (!dialog->openList(s.sql, s.params))
+            die(QStringLiteral("no rows"));
+        state.SetIterationTime(elapsedMs(t) / 1000.0);
+        rows = dialog->IB_QryElenco()->rowCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SurnamePrefixSearch)->Apply(runs);
+
+// The same rows through a bare forward-only query.
+void BM_SurnamePrefixBareFetch(benchmark::State &state)
+{
+    TDmFitox &dm = module(int(state.range(0)));
+    const QString sql = QStringLiteral("SELECT * FROM ANAG WHERE UPPER(COGNOME) STARTING WITH "
+                                       "'%1' ORDER BY COGNOME")
+                            .arg(QString(g_prefix).replace(u'\'', QStringLiteral("''")));
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        rows = bench::bareFetch(dm.IB_Ricettario(), sql);
+        state.SetIterationTime(elapsedMs(t) / 1000.0);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SurnamePrefixBareFetch)->Apply(runs);
+
+// --- one patient's history, newest first
+void BM_OpenHistory(benchmark::State &state)
+{
+    TDmFitox &dm = module(int(state.range(0)));
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        PatientRegistry::apriStorico(dm, g_historyPatient);
+        state.SetIterationTime(elapsedMs(t) / 1000.0);
+    }
+    state.counters["rows"] = dm.IB_Anamnesi()->rowCount();
+    dm.IB_Anamnesi()->close();
+}
+BENCHMARK(BM_OpenHistory)->Apply(runs);
+
+// --- the patient list printout of the first N patients by surname and
+// name, filled and written (not opened)
+void BM_PatientListPrint(benchmark::State &state)
+{
+    TDmFitox &dm = *g_large;
+    const int n = int(state.range(0));
+    PatientPrints prints(dm);
+    prints.EPrtAnag().setOpener([](const QString &, int, QString *) { return true; });
+    Dataset *all = dm.DmForPrinter()->IBOAnagAll;
+    all->setSql(QStringLiteral("SELECT FIRST %1 * FROM ANAG ORDER BY COGNOME, NOME").arg(n));
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        prints.StampaLista();
+        ms = elapsedMs(t);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["ms_per_1000"] = ms / (n / 1000.0);
+    all->setSql(QStringLiteral("SELECT * FROM ANAG ORDER BY COGNOME, NOME"));
+}
+BENCHMARK(BM_PatientListPrint)
+    ->ArgName("patients")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
+
+// --- deleting a patient with 5,000 history rows: made outside the timing,
+// shown as the registry shows it, then deleted with its history in one
+// transaction
+void BM_DeletePatientWith5000Rows(benchmark::State &state)
+{
+    TDmFitox &dm = *g_large;
+    QSqlDatabase db = dm.IB_Ricettario();
+    const int code = scalar(db, QStringLiteral("SELECT MAX(CODANAG) FROM ANAG")).toInt() + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int firstRow
+            = scalar(db, QStringLiteral("SELECT COALESCE(MAX(IDTERAPIA), 0) FROM ANAMNESI")).toInt()
+              + 1;
+        const int firstNr
+            = scalar(db, QStringLiteral("SELECT COALESCE(MAX(NR_TERAPIA), 0) FROM ANAMNESI"))
+                  .toInt()
+              + 1;
+        db.transaction();
+        exec(db,
+             QStringLiteral("INSERT INTO ANAG (CODANAG, COGNOME, NOME) VALUES (?, ?, ?)"),
+             {code, QStringLiteral("Benchmark"), QStringLiteral("Paziente")});
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("INSERT INTO ANAMNESI VALUES (?, ?, ?, ?, NULL, ?, ?)"));
+        const QDateTime when(QDate(2024, 1, 1), QTime(10, 0));
+        for (int i = 0; i < 5000; ++i) {
+            ins.bindValue(0, firstRow + i);
+            ins.bindValue(1, code);
+            ins.bindValue(2, QStringLiteral("Patologia %1").arg(i % 7));
+            ins.bindValue(3, QStringLiteral("Terapia della riga %1").arg(i));
+            ins.bindValue(4, when.addDays(i / 3));
+            ins.bindValue(5, firstNr + i / 3);
+            if (!ins.exec())
+                die(ins.lastError().text());
+        }
+        db.commit();
+        ins.clear();
+        dm.CercaCliente(QString::number(code));
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        PatientRegistry::cancellaAnagrafica(dm);
+        state.SetIterationTime(elapsedMs(t) / 1000.0);
+    }
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM ANAMNESI WHERE IDPAZIENTE = %1").arg(code))
+            .toInt()
+        != 0)
+        die(QStringLiteral("history rows left behind"));
+}
+BENCHMARK(BM_DeletePatientWith5000Rows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+// The console report, then the ratios against their targets.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    {
+    }
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_medians[QString::fromStdString(r.run_name.function_name + "/" + r.run_name.args)]
+                    = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto ratio
+            = [this](const char *what, const QString &a, const QString &b, double target) {
+                  const double x = m_medians.value(a), y = m_medians.value(b);
+                  if (x > 0 && y > 0)
+                      std::printf("%-40s %8.2f ms / %8.2f ms = %.2f (target %.1f: %s)\n",
+                                  what,
+                                  x,
+                                  y,
+                                  x / y,
+                                  target,
+                                  x <= target * y ? "met" : "NOT met");
+              };
+        ratio("search vs bare fetch (large)",
+              "BM_SurnamePrefixSearch/large:1",
+              "BM_SurnamePrefixBareFetch/large:1",
+              1.5);
+        ratio("search large vs small registry",
+              "BM_SurnamePrefixSearch/large:1",
+              "BM_SurnamePrefixSearch/large:0",
+              2.0);
+        ratio("history large vs small table",
+              "BM_OpenHistory/large:1",
+              "BM_OpenHistory/large:0",
+              2.0);
+    }
+
+private:
+    QMap<QString, double> m_medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tuneAllocatorForDatasets();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("bench_patients"));
+    QTemporaryDir cwd;
+    if (!cwd.isValid() || !QDir::setCurrent(cwd.path()))
+        die(QStringLiteral("no temporary folder"));
+    bench::FatalMessages messages;
+    MessageService::install(&messages);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setUp();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    g_small.reset();
+    g_large.reset();
+    MessageService::install(nullptr);
+    return 0;
+}
