@@ -254,6 +254,57 @@ void BM_SurnamePrefixBareFetch(benchmark::State &state)
 }
 BENCHMARK(BM_SurnamePrefixBareFetch)->Apply(runs);
 
+// The statement as the data layer sends it (the text bound as a cast
+// parameter), fetched bare: what the engine costs apart from the layer.
+void BM_SurnamePrefixBareBound(benchmark::State &state)
+{
+    TDmFitox &dm = module(int(state.range(0)));
+    const QString sql = QStringLiteral("SELECT * FROM ANAG WHERE UPPER(COGNOME) STARTING WITH "
+                                       "CAST(? AS VARCHAR(8191)) ORDER BY COGNOME");
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(dm.IB_Ricettario());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        q.addBindValue(g_prefix);
+        if (!q.exec())
+            die(q.lastError().text());
+        const int columns = q.record().count();
+        rows = 0;
+        while (q.next()) {
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+            ++rows;
+        }
+        state.SetIterationTime(elapsedMs(t) / 1000.0);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SurnamePrefixBareBound)->Apply(runs);
+
+// The data layer alone: the dataset opened with the statement and its
+// parameter, without the search dialog around it.
+void BM_SurnamePrefixDataset(benchmark::State &state)
+{
+    TDmFitox &dm = module(int(state.range(0)));
+    const PatientSearch::Statement s = PatientSearch::statement(PatientSearch::Cognome, g_prefix);
+    Dataset rows(QStringLiteral("bench"), dm.IBTransaction1());
+    rows.setSql(s.sql);
+    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+        rows.setParam(it.key(), it.value());
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        rows.close();
+        rows.open();
+        state.SetIterationTime(elapsedMs(t) / 1000.0);
+    }
+    state.counters["rows"] = rows.rowCount();
+}
+BENCHMARK(BM_SurnamePrefixDataset)->Apply(runs);
+
 // --- one patient's history, newest first
 void BM_OpenHistory(benchmark::State &state)
 {
@@ -391,6 +442,10 @@ public:
         ratio("search vs bare fetch (large)",
               "BM_SurnamePrefixSearch/large:1",
               "BM_SurnamePrefixBareFetch/large:1",
+              1.5);
+        ratio("data layer vs bare bound fetch (large)",
+              "BM_SurnamePrefixDataset/large:1",
+              "BM_SurnamePrefixBareBound/large:1",
               1.5);
         ratio("search large vs small registry",
               "BM_SurnamePrefixSearch/large:1",

@@ -198,7 +198,8 @@ void TFmFarmaci::CaricaFarmaci()
 
 void TFmFarmaci::CaricaGruppoFarm()
 {
-    const QString all = m_dm.Lingua() > 0 ? Catalogue::entry(m_dm.Lingua(), 202) : QStringLiteral("Tutti");
+    const QString all = Catalogue::isTranslated(m_dm.Lingua()) ? Catalogue::entry(m_dm.Lingua(), 202)
+                                                                : QStringLiteral("Tutti");
     Dataset *q = m_dm.IB_QryGen();
     q->close();
     q->setSql(QStringLiteral("SELECT * FROM GRPFARM ORDER BY DESCGRP"));

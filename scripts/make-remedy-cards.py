@@ -64,8 +64,8 @@ def template(lang):
     w("%s\\intbl\\sa0\\fs36 {\\b\\cf%d [A:DESCRIZIONE]}\\cell" % (para, GREEN))
     w("%s\\intbl\\qr\\sa0\\fs20\\cf%d [A:CODICE]\\cell" % (para, GREY))
     w("\\row")
-    w("%s\\sb120\\sa0\\fs20 {\\cf%d [Gruppo]:} {\\b [A:DESCGRP]}\\tab "
-      "{\\cf%d [Prezzo]:} {\\b [A:PREZZO]}\\par" % (para, GREY, GREY))
+    w("%s\\sb120\\sa0\\tx%d\\fs20 {\\cf%d [Gruppo]:} {\\b [A:DESCGRP]}\\tab "
+      "{\\cf%d [Prezzo]:} {\\b [A:PREZZO]}\\par" % (para, text_width // 2, GREY, GREY))
     w("%s\\sb60\\sa120\\brdrb\\brdrs\\brdrw10\\brdrcf%d\\fs8 \\par" % (para, GREEN))
     w("")
 

@@ -4,11 +4,11 @@
 # first error a sanitizer finds ends the test program that met it, so the
 # test fails.
 #
-# By default the programs without windows: the platform layers (settings
-# file, text, file copy, template engine, datasets), the schema and
-# statements, the data module, and the fault and SQL input tests, which file
-# prescriptions through the services. FITONEX_SANITIZE_ALL=1 builds and runs
-# every test program, the window tests too.
+# By default the programs of the layers under the windows: settings file,
+# text, password digest, file copy, message catalogue, template engine and
+# rich text, datasets on the embedded engine, the schema, every statement
+# and the demo content. FITONEX_SANITIZE_ALL=1 builds and runs every test
+# program: the data module, the fault and SQL input tests and the windows too.
 #   scripts/sanitize.sh [ctest arguments]     e.g. -R SqlInput
 # FITONEX_SANITIZE_BUILD_DIR   build folder (default build-sanitize/)
 # FITONEX_SANITIZE_CMAKE_ARGS  extra configure arguments (generator, compiler launcher)
@@ -30,7 +30,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
     -DFITONEX_BENCH=OFF ${FITONEX_SANITIZE_CMAKE_ARGS:-} >/dev/null \
     || fail "configuring failed"
 programs=(platform_test fs_test catalogue_test rtf_test dataset_test schema_test
-          statements_test demo_data_test data_test reliability_test fitonex_filing_child)
+          statements_test demo_data_test)
 if [ "${FITONEX_SANITIZE_ALL:-0}" = 1 ]; then
     cmake --build "$build" -j "$(nproc)" || fail "compiling failed"
 else

@@ -202,6 +202,8 @@ void Reader::run()
     m_groups.reserve(64);
     m_groups.push_back(Group());
     m_doc->setUndoRedoEnabled(false);
+    // One change for the editor showing the document, not one per run.
+    m_cursor.beginEditBlock();
     const QVector<RtfToken> tokens = tokenizeRtf(m_source);
     bool started = false;
     for (const RtfToken &t : tokens) {
@@ -773,6 +775,7 @@ void Reader::finish()
         content = content || !r.text.isEmpty();
     if (content || m_blocks == 0)
         endParagraph();
+    m_cursor.endEditBlock();
     m_doc->setUndoRedoEnabled(true);
     m_doc->setModified(false);
 }

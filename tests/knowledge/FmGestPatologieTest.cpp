@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
@@ -200,7 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QList<int> &stored) { return stored + QList<int>{7, 7}; }},
         ListCase{"drag_first_to_last",
                  [](TFmGestPatologie &d, const QList<int> &stored) {
-                     d.moveTerapia(0, int(stored.size()) - 1);
+                     // Dragged by its indicator cell (the row header).
+                     QHeaderView *indicator =
+                         d.findChild<QTableWidget *>(QStringLiteral("StrGridTerapie"))
+                             ->verticalHeader();
+                     indicator->moveSection(0, int(stored.size()) - 1);
+                     EXPECT_EQ(indicator->logicalIndex(0), 0); // the grid follows the list
                  },
                  [](const QList<int> &stored) { return stored.mid(1) + stored.mid(0, 1); }}),
     [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
