@@ -10,12 +10,20 @@ namespace access {
 void registerWindows(WindowRegistry &registry, TDmFitox &dm)
 {
     using Kind = WindowRegistry::Kind;
-    registry.add({QStringLiteral("FmGestUte"), Kind::Modal,
+    registry.add({QStringLiteral("FmGestUte"),
+                  Kind::Modal,
                   [&dm](QWidget *parent) { return new TFmGestUte(dm, parent); },
-                  {QStringLiteral("GestUte1")}, QStringLiteral("Gestione Utenti"), {}, {}});
-    registry.add({QStringLiteral("FmSostPwd"), Kind::Modal,
+                  {QStringLiteral("GestUte1")},
+                  QStringLiteral("Gestione Utenti"),
+                  {},
+                  {}});
+    registry.add({QStringLiteral("FmSostPwd"),
+                  Kind::Modal,
                   [&dm](QWidget *parent) { return new TFmSostPwd(dm, parent); },
-                  {QStringLiteral("SostituzionePassword1")}, QString(), {}, {}});
+                  {QStringLiteral("SostituzionePassword1")},
+                  QString(),
+                  {},
+                  {}});
 }
 
 } // namespace access

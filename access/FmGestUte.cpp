@@ -47,10 +47,14 @@ TFmGestUte::TFmGestUte(TDmFitox &dm, QWidget *parent)
         const char *column;
         int length; // the column's size: longer text could not be saved
     } boxes[] = {
-        {ui->IB_CodUte, "COD_UTE", 0},    {ui->IB_RagSocUte, "RAG_SOC", 100},
-        {ui->IB_IndUte, "INDIR", 100},    {ui->IB_Cap, "CAP", 10},
-        {ui->IB_Localita, "CITTA", 80},   {ui->IB_Prov, "PROV", 5},
-        {ui->IB_EdMail, "E_MAIL", 100},   {ui->IB_Tel, "TEL", 30},
+        {ui->IB_CodUte, "COD_UTE", 0},
+        {ui->IB_RagSocUte, "RAG_SOC", 100},
+        {ui->IB_IndUte, "INDIR", 100},
+        {ui->IB_Cap, "CAP", 10},
+        {ui->IB_Localita, "CITTA", 80},
+        {ui->IB_Prov, "PROV", 5},
+        {ui->IB_EdMail, "E_MAIL", 100},
+        {ui->IB_Tel, "TEL", 30},
         {ui->IB_Cell, "CELL", 30},
     };
     for (const auto &b : boxes) {
@@ -70,10 +74,12 @@ TFmGestUte::TFmGestUte(TDmFitox &dm, QWidget *parent)
 
     ui->BtnRicUte->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->BtnFindProv->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    connect(ui->BtnRicUte, &QToolButton::clicked, this,
-            [this] { ErrorDisplay::run([this] { BtnRicUteClick(); }); });
-    connect(ui->BtnFindProv, &QToolButton::clicked, this,
-            [this] { ErrorDisplay::run([this] { BtnFindProvClick(); }); });
+    connect(ui->BtnRicUte, &QToolButton::clicked, this, [this] {
+        ErrorDisplay::run([this] { BtnRicUteClick(); });
+    });
+    connect(ui->BtnFindProv, &QToolButton::clicked, this, [this] {
+        ErrorDisplay::run([this] { BtnFindProvClick(); });
+    });
     action("ActNewUte", ui->BtnNewUte, &TFmGestUte::ActNewUteExecute);
     action("ActSvUte", ui->BtnSvUte, &TFmGestUte::ActSvUteExecute);
     action("ActEditUte", ui->BtnModifUte, &TFmGestUte::ActEditUteExecute);
@@ -93,8 +99,9 @@ QAction *TFmGestUte::action(const char *name, QPushButton *button, void (TFmGest
     // No shortcut of its own; the button's mnemonic reaches it.
     auto *act = new QAction(button->text(), this);
     act->setObjectName(QLatin1String(name));
-    connect(act, &QAction::triggered, this,
-            [this, handler] { ErrorDisplay::run([this, handler] { (this->*handler)(); }); });
+    connect(act, &QAction::triggered, this, [this, handler] {
+        ErrorDisplay::run([this, handler] { (this->*handler)(); });
+    });
     connect(button, &QPushButton::clicked, act, &QAction::trigger);
     return act;
 }
@@ -145,8 +152,10 @@ void TFmGestUte::AbilitaUtenti()
             const char *action;
             bool on;
         } all[] = {
-            {ui->BtnSvUte, "ActSvUte", sv},      {ui->BtnNewUte, "ActNewUte", nw},
-            {ui->BtnModifUte, "ActEditUte", modif}, {ui->BtnDelUte, "ActDelUte", del},
+            {ui->BtnSvUte, "ActSvUte", sv},
+            {ui->BtnNewUte, "ActNewUte", nw},
+            {ui->BtnModifUte, "ActEditUte", modif},
+            {ui->BtnDelUte, "ActDelUte", del},
         };
         for (const auto &b : all) {
             b.button->setEnabled(b.on);

@@ -21,8 +21,9 @@ TFmSostPwd::TFmSostPwd(TDmFitox &dm, QWidget *parent)
     PasswordBox::setup(ui->EdNewPassw);
     PasswordBox::setup(ui->EdConfNewPassw);
 
-    connect(ui->BtnPassw, &QPushButton::clicked, this,
-            [this] { ErrorDisplay::run([this] { BtnPasswClick(); }); });
+    connect(ui->BtnPassw, &QPushButton::clicked, this, [this] {
+        ErrorDisplay::run([this] { BtnPasswClick(); });
+    });
     connect(ui->BtnFineAnag, &QPushButton::clicked, this, [this] { BtnFineAnagClick(); });
     FormCreate();
 }
@@ -65,14 +66,16 @@ void TFmSostPwd::FormActivate()
 void TFmSostPwd::BtnPasswClick()
 {
     const QString question = Catalogue::traduci(
-        m_dm.Lingua(), QStringLiteral("Sostituire la vecchia password con la nuova appena digitata?"),
+        m_dm.Lingua(),
+        QStringLiteral("Sostituire la vecchia password con la nuova appena digitata?"),
         77);
     const QString typed = ui->EdNewPassw->text();
     if (typed.isEmpty() || typed != ui->EdConfNewPassw->text()) {
         MessageService::instance().show(
             QStringLiteral("Ci sono degli errori nella digitazione della password, controllare "
                            "le operazioni eseguite!"),
-            MessageService::Kind::Warning, MessageService::Buttons::Ok);
+            MessageService::Kind::Warning,
+            MessageService::Buttons::Ok);
         return;
     }
     if (MessageService::instance().confirm(question))

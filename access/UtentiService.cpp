@@ -12,7 +12,8 @@ QString UtentiService::digest(const QString &password)
     return PasswordDigest::digest(password);
 }
 
-void UtentiService::SostituisciPassword(TDmFitox &dm, const QString &codUte,
+void UtentiService::SostituisciPassword(TDmFitox &dm,
+                                        const QString &codUte,
                                         const QString &password)
 {
     const QString hash = digest(password);
@@ -65,9 +66,8 @@ UtentiService::Esito UtentiService::Salva(TDmFitox &dm)
     Dataset *u = dm.IB_Utenti();
     if (!u->isEditing())
         return Esito::Done;
-    const auto empty = [u](const char *column) {
-        return u->text(QLatin1String(column)).trimmed().isEmpty();
-    };
+    const auto empty
+        = [u](const char *column) { return u->text(QLatin1String(column)).trimmed().isEmpty(); };
     if (empty("PASSW") || empty("TIPO_UTE"))
         return Esito::MissingRequired;
     dm.IBTransaction1()->run([u] { u->applyUpdates(); });

@@ -36,7 +36,8 @@ ComandiDatabase::ComandiDatabase(TDmFitox &dm, QWidget *parent)
     : m_dm(dm)
     , m_parent(parent)
     , m_files(dm)
-{}
+{
+}
 
 QString ComandiDatabase::tr(const QString &italian, int entry) const
 {
@@ -45,7 +46,8 @@ QString ComandiDatabase::tr(const QString &italian, int entry) const
 
 template<typename Work>
 DatabaseFiles::Outcome ComandiDatabase::withProgress(const QString &source,
-                                                     const QString &destination, Work work)
+                                                     const QString &destination,
+                                                     Work work)
 {
     QPointer<CopyProgressDialog> dialog = new CopyProgressDialog(source, destination, m_parent);
     const DatabaseFiles::Outcome result = work(dialog->progress());
@@ -58,16 +60,17 @@ void ComandiDatabase::EsportazioneAnagrafiche1()
     const QString question = tr(QStringLiteral("Esportazione Anagrafiche eseguita con successo! "
                                                "Cancellare l'anagrafica corrente?"),
                                 19);
-    const QString notice =
-        tr(QStringLiteral("Cancellazione Anagrafiche eseguita con successo!"), 20);
-    const QString folder =
-        DesktopService::instance().selectFolder(QStringLiteral("Esportazione Anagrafiche"), m_parent);
+    const QString notice
+        = tr(QStringLiteral("Cancellazione Anagrafiche eseguita con successo!"), 20);
+    const QString folder = DesktopService::instance().selectFolder(
+        QStringLiteral("Esportazione Anagrafiche"), m_parent);
     if (folder.isEmpty())
         return;
     const QString source = m_files.prescriptionFile();
-    const DatabaseFiles::Outcome copied =
-        withProgress(source, QDir(folder).filePath(m_dm.FileGdbRic()),
-                     [&](const FileCopy::Progress &p) { return m_files.esporta(folder, p); });
+    const DatabaseFiles::Outcome copied
+        = withProgress(source,
+                       QDir(folder).filePath(m_dm.FileGdbRic()),
+                       [&](const FileCopy::Progress &p) { return m_files.esporta(folder, p); });
     switch (copied.status) {
     case Status::Done:
         break;
@@ -104,14 +107,14 @@ void ComandiDatabase::ImportazioneAggDatabase1()
 void ComandiDatabase::replaceDatabase(Kind kind)
 {
     const bool prescriptions = kind == Kind::Prescriptions;
-    const QString question =
-        tr(QStringLiteral("Attenzione: Procedere con la copia del database?"), prescriptions ? 21 : 26);
-    const QString notice =
-        prescriptions ? tr(QStringLiteral("Importazione Anagrafiche eseguita con successo!"), 22)
-                      : tr(QStringLiteral("Importazione Database completo eseguito con successo!"),
-                           27);
-    const QString failure =
-        tr(QStringLiteral("Attenzione: Importazione non eseguita, controllare le operazioni!"), 28);
+    const QString question = tr(QStringLiteral("Attenzione: Procedere con la copia del database?"),
+                                prescriptions ? 21 : 26);
+    const QString notice
+        = prescriptions
+              ? tr(QStringLiteral("Importazione Anagrafiche eseguita con successo!"), 22)
+              : tr(QStringLiteral("Importazione Database completo eseguito con successo!"), 27);
+    const QString failure = tr(
+        QStringLiteral("Attenzione: Importazione non eseguita, controllare le operazioni!"), 28);
     const QString openError = prescriptions
                                   ? tr(QStringLiteral("Errore Apertura Database Ricette"), 23)
                                   : tr(QStringLiteral("Errore Apertura Database Fitonex"), 29);
@@ -122,10 +125,8 @@ void ComandiDatabase::replaceDatabase(Kind kind)
     if (!box().confirm(question))
         return;
     const QString target = prescriptions ? m_files.prescriptionFile() : m_files.knowledgeFile();
-    const DatabaseFiles::Outcome result =
-        withProgress(file, target, [&](const FileCopy::Progress &p) {
-            return m_files.importa(kind, file, p);
-        });
+    const DatabaseFiles::Outcome result = withProgress(
+        file, target, [&](const FileCopy::Progress &p) { return m_files.importa(kind, file, p); });
     switch (result.status) {
     case Status::Done:
         show(notice, MessageService::Kind::Confirmation);
@@ -145,8 +146,9 @@ void ComandiDatabase::replaceDatabase(Kind kind)
     }
     const bool open = prescriptions ? m_dm.IB_Ricettario().isOpen() : m_dm.IB_DbFitox().isOpen();
     if (result.status == Status::ReopenFailed || !open) {
-        box().plain(open ? openError + QStringLiteral("\nÈ stato ripristinato il database "
-                                                      "precedente.")
+        box().plain(open ? openError
+                               + QStringLiteral("\nÈ stato ripristinato il database "
+                                                "precedente.")
                          : openError);
         return;
     }
@@ -163,15 +165,15 @@ void ComandiDatabase::replaceDatabase(Kind kind)
 
 void ComandiDatabase::UtilizzoSupportoEsterno1()
 {
-    const QString question =
-        tr(QStringLiteral("Attenzione: Questa procedura sposta l'anagrafica pazienti e ricettario "
-                          "nel supporto Esterno da voi selezionato. \nDa questo momento Fitonex "
-                          "sarà utilizzabile esclusivamente da supporto esterno. Procedere?"),
-           35);
-    const QString usbNotice =
-        tr(QStringLiteral("Attenzione: Prima di procedere inserire il supporto USB nell'apposita "
-                          "porta del vostro personal computer prima di porocedere"),
-           36);
+    const QString question = tr(
+        QStringLiteral("Attenzione: Questa procedura sposta l'anagrafica pazienti e ricettario "
+                       "nel supporto Esterno da voi selezionato. \nDa questo momento Fitonex "
+                       "sarà utilizzabile esclusivamente da supporto esterno. Procedere?"),
+        35);
+    const QString usbNotice
+        = tr(QStringLiteral("Attenzione: Prima di procedere inserire il supporto USB nell'apposita "
+                            "porta del vostro personal computer prima di porocedere"),
+             36);
     const QString restart = tr(QStringLiteral("Attenzione: è necessario riavviare Fitonex per "
                                               "rendere attive le modifiche appena eseguite"),
                                37);
@@ -187,9 +189,8 @@ void ComandiDatabase::UtilizzoSupportoEsterno1()
         result.status = Status::Cancelled;
     } else {
         const QString source = m_files.prescriptionFile();
-        result = withProgress(source, folder, [&](const FileCopy::Progress &p) {
-            return m_files.sposta(folder, p);
-        });
+        result = withProgress(
+            source, folder, [&](const FileCopy::Progress &p) { return m_files.sposta(folder, p); });
     }
     if (result.done()) {
         show(restart, MessageService::Kind::Information);
@@ -219,7 +220,8 @@ void ComandiDatabase::UtilizzoSupportoEsterno1()
         break;
     }
     if (reopened) {
-        show(why + QStringLiteral("\nIl database ricette resta in uso dalla sua posizione "
+        show(why
+                 + QStringLiteral("\nIl database ricette resta in uso dalla sua posizione "
                                   "attuale."),
              MessageService::Kind::Warning);
     } else {

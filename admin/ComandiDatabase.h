@@ -31,7 +31,8 @@ public:
 private:
     QString tr(const QString &italian, int entry) const;
     template<typename Work>
-    DatabaseFiles::Outcome withProgress(const QString &source, const QString &destination,
+    DatabaseFiles::Outcome withProgress(const QString &source,
+                                        const QString &destination,
                                         Work work);
     void replaceDatabase(DatabaseFiles::Kind kind);
 

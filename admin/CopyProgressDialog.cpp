@@ -3,14 +3,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-CopyProgressDialog::CopyProgressDialog(const QString &source, const QString &destination,
+CopyProgressDialog::CopyProgressDialog(const QString &source,
+                                       const QString &destination,
                                        QWidget *parent)
     : QProgressDialog(parent)
 {
     setObjectName(QStringLiteral("FmCopiaDatabase"));
     setWindowTitle(QStringLiteral("Copia del database"));
-    setLabelText(QStringLiteral("Copia di %1\nin %2").arg(QFileInfo(source).fileName(),
-                                                           QFileInfo(destination).absolutePath()));
+    setLabelText(QStringLiteral("Copia di %1\nin %2")
+                     .arg(QFileInfo(source).fileName(), QFileInfo(destination).absolutePath()));
     setCancelButtonText(QStringLiteral("Annulla"));
     setWindowModality(Qt::WindowModal);
     setMinimumDuration(500);

@@ -12,7 +12,8 @@ class CopyProgressDialog : public QProgressDialog
     Q_OBJECT
 
 public:
-    CopyProgressDialog(const QString &source, const QString &destination,
+    CopyProgressDialog(const QString &source,
+                       const QString &destination,
                        QWidget *parent = nullptr);
 
     // The callback the copy reports to: moves the bar, lets the window

@@ -24,14 +24,19 @@ namespace {
 
 const QStringList &tablesOf(DatabaseFiles::Kind kind)
 {
-    static const QStringList prescriptions = {QStringLiteral("ANAG"), QStringLiteral("ANAMNESI"),
-                                              QStringLiteral("UTENTI"), QStringLiteral("PROVINCE"),
+    static const QStringList prescriptions = {QStringLiteral("ANAG"),
+                                              QStringLiteral("ANAMNESI"),
+                                              QStringLiteral("UTENTI"),
+                                              QStringLiteral("PROVINCE"),
                                               QStringLiteral("COMUNI"),
                                               QStringLiteral("V_PROVCOMU")};
-    static const QStringList knowledge = {
-        QStringLiteral("GRPFARM"),   QStringLiteral("FARMACI"),  QStringLiteral("MALATTIE"),
-        QStringLiteral("PATOLOGIE"), QStringLiteral("TB_PATFAR"), QStringLiteral("PRESCRIZ"),
-        QStringLiteral("PATPRES")};
+    static const QStringList knowledge = {QStringLiteral("GRPFARM"),
+                                          QStringLiteral("FARMACI"),
+                                          QStringLiteral("MALATTIE"),
+                                          QStringLiteral("PATOLOGIE"),
+                                          QStringLiteral("TB_PATFAR"),
+                                          QStringLiteral("PRESCRIZ"),
+                                          QStringLiteral("PATPRES")};
     return kind == DatabaseFiles::Kind::Prescriptions ? prescriptions : knowledge;
 }
 
@@ -85,15 +90,17 @@ QString DatabaseFiles::knowledgeFile() const
 bool DatabaseFiles::isDatabaseOf(Kind kind, const QString &path, QString *why) const
 {
     static QAtomicInt counter;
-    const QString name =
-        QStringLiteral("DatabaseFiles#%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+    const QString name = QStringLiteral("DatabaseFiles#%1").arg(counter.fetchAndAddRelaxed(1) + 1);
     bool ok = false;
     {
         QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         const IniFile ini(m_dm.iniPath());
         QString error;
-        if (!Connection::open(name, m_dm.Server() + path, Config::DbUser.read(ini),
-                              Config::DbPassword.read(ini), &error)) {
+        if (!Connection::open(name,
+                              m_dm.Server() + path,
+                              Config::DbUser.read(ini),
+                              Config::DbPassword.read(ini),
+                              &error)) {
             *why = error;
         } else {
             QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -145,7 +152,8 @@ bool DatabaseFiles::riapri(Kind kind)
     return m_dm.IB_Ricettario().isOpen() && (!printer || printer->IBDbForPrint().isOpen());
 }
 
-DatabaseFiles::Outcome DatabaseFiles::importa(Kind kind, const QString &file,
+DatabaseFiles::Outcome DatabaseFiles::importa(Kind kind,
+                                              const QString &file,
                                               const FileCopy::Progress &progress)
 {
     const QString target = kind == Kind::Knowledge ? knowledgeFile() : prescriptionFile();
@@ -156,8 +164,8 @@ DatabaseFiles::Outcome DatabaseFiles::importa(Kind kind, const QString &file,
     // Whatever happens below, the connections are open again on the way out.
     Outcome result = outcome(Status::Done);
     QString temp;
-    const FileCopy::Result copied =
-        FileCopy::copyToTemp(file, info.absolutePath(), info.fileName(), target, &temp, progress);
+    const FileCopy::Result copied
+        = FileCopy::copyToTemp(file, info.absolutePath(), info.fileName(), target, &temp, progress);
     result = fromCopy(copied);
     if (result.done()) {
         QString why;
@@ -222,7 +230,8 @@ DatabaseFiles::Outcome DatabaseFiles::sposta(const QString &chosenFolder,
     if (!copied.done())
         return copied;
     // Windows' rename never replaces a file: neither does this one.
-    const QString aside = QFileInfo(source).absoluteDir().filePath(QStringLiteral("DBFXRICETTE.QV"));
+    const QString aside
+        = QFileInfo(source).absoluteDir().filePath(QStringLiteral("DBFXRICETTE.QV"));
     QFile original(source);
     if (!original.rename(aside))
         return outcome(Status::RenameFailed, aside + QStringLiteral(": ") + original.errorString());

@@ -9,8 +9,20 @@
 #include <QTemporaryDir>
 
 const char *const DatiDitta::Keys[FieldCount] = {
-    "RagSocDitta", "RagSocDott", "CodFisc", "Indirizzo", "CAP",   "Citta",     "Provincia",
-    "PIVA",        "Pref",       "Tel",     "Fax",       "Cellulare", "EMail", "SitoInternet",
+    "RagSocDitta",
+    "RagSocDott",
+    "CodFisc",
+    "Indirizzo",
+    "CAP",
+    "Citta",
+    "Provincia",
+    "PIVA",
+    "Pref",
+    "Tel",
+    "Fax",
+    "Cellulare",
+    "EMail",
+    "SitoInternet",
 };
 
 QStringList DatiDitta::IniReadMemo(const IniFile &ini)
@@ -38,8 +50,8 @@ DatiDitta::Dati DatiDitta::leggi(const QString &iniPath)
     const IniFile ini(iniPath);
     Dati d;
     for (const char *key : Keys)
-        d.campi << ini.readString(QLatin1String(Section), QLatin1String(key),
-                                  QLatin1String(MissingKey));
+        d.campi << ini.readString(
+            QLatin1String(Section), QLatin1String(key), QLatin1String(MissingKey));
     d.note = IniReadMemo(ini);
     d.ggAppunt = Config::GGAppunt.readInt(ini);
     d.intervMin = Config::IntervMin.readInt(ini);
@@ -62,10 +74,12 @@ void DatiDitta::scrivi(const QString &iniPath, const Dati &dati)
     for (int i = 0; i < FieldCount; ++i)
         ini.writeString(section, QLatin1String(Keys[i]), dati.campi.value(i));
     IniWriteMemo(ini, dati.note);
-    ini.writeInteger(QLatin1String(Config::GGAppunt.section), QLatin1String(Config::GGAppunt.key),
+    ini.writeInteger(QLatin1String(Config::GGAppunt.section),
+                     QLatin1String(Config::GGAppunt.key),
                      dati.ggAppunt);
     ini.writeInteger(QLatin1String(Config::IntervMin.section),
-                     QLatin1String(Config::IntervMin.key), dati.intervMin);
+                     QLatin1String(Config::IntervMin.key),
+                     dati.intervMin);
 
     QFile in(copy);
     QSaveFile out(iniPath);

@@ -41,8 +41,9 @@ TFmDatiDitta::TFmDatiDitta(TDmFitox &dm, QWidget *parent)
     ui->BtnSvDati->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     ui->BtnChiudi->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     ui->BtnSvDati->setShortcut(QKeySequence::Save);
-    connect(ui->BtnSvDati, &QToolButton::clicked, this,
-            [this] { ErrorDisplay::run([this] { BtnSvDatiClick(); }); });
+    connect(ui->BtnSvDati, &QToolButton::clicked, this, [this] {
+        ErrorDisplay::run([this] { BtnSvDatiClick(); });
+    });
     connect(ui->BtnChiudi, &QToolButton::clicked, this, [this] { BtnChiudiClick(); });
 
     m_ggAppunt = new QSpinBox(this);
@@ -51,8 +52,10 @@ TFmDatiDitta::TFmDatiDitta(TDmFitox &dm, QWidget *parent)
     m_ggAppunt->hide();
     m_intervMin = new QComboBox(this);
     m_intervMin->setObjectName(QStringLiteral("CmbIntervMin"));
-    m_intervMin->addItems({QStringLiteral("15 Min"), QStringLiteral("20 Min"),
-                           QStringLiteral("30 Min"), QStringLiteral("60 Min")});
+    m_intervMin->addItems({QStringLiteral("15 Min"),
+                           QStringLiteral("20 Min"),
+                           QStringLiteral("30 Min"),
+                           QStringLiteral("60 Min")});
     m_intervMin->hide();
 
     FormCreate();
@@ -63,9 +66,20 @@ TFmDatiDitta::~TFmDatiDitta() = default;
 QList<QLineEdit *> TFmDatiDitta::campi() const
 {
     // The order of the keys in the settings file.
-    return {ui->EdRagSocAz, ui->EdRagSocDott, ui->EdCodFisc, ui->EdIndir, ui->EdCap,
-            ui->EdCitta,    ui->EdProv,       ui->EdPIva,    ui->EdPref,  ui->EdTel,
-            ui->EdFax,      ui->EdCell,       ui->EdEmail,   ui->EdSitoInt};
+    return {ui->EdRagSocAz,
+            ui->EdRagSocDott,
+            ui->EdCodFisc,
+            ui->EdIndir,
+            ui->EdCap,
+            ui->EdCitta,
+            ui->EdProv,
+            ui->EdPIva,
+            ui->EdPref,
+            ui->EdTel,
+            ui->EdFax,
+            ui->EdCell,
+            ui->EdEmail,
+            ui->EdSitoInt};
 }
 
 void TFmDatiDitta::FormCreate()
@@ -92,9 +106,8 @@ void TFmDatiDitta::LeggiScriviDati(bool scrivi)
         // A memo with no line at all when the section is empty.
         ui->BsSkMemo->setPlainText(d.note.join(QLatin1Char('\n')));
         m_ggAppunt->setValue(d.ggAppunt);
-        m_intervMin->setCurrentIndex(d.intervMin >= 0 && d.intervMin < m_intervMin->count()
-                                         ? d.intervMin
-                                         : 3);
+        m_intervMin->setCurrentIndex(
+            d.intervMin >= 0 && d.intervMin < m_intervMin->count() ? d.intervMin : 3);
         return;
     }
     DatiDitta::Dati d;

@@ -61,8 +61,8 @@ void BM_CopyWithProgress(benchmark::State &state)
         if (!r.ok())
             state.SkipWithError(r.error.toUtf8().constData());
     }
-    state.counters["progress_reports"] =
-        benchmark::Counter(double(reports), benchmark::Counter::kAvgIterations);
+    state.counters["progress_reports"]
+        = benchmark::Counter(double(reports), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 

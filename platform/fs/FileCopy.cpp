@@ -37,7 +37,8 @@ class Fd
 public:
     explicit Fd(int fd = -1)
         : m_fd(fd)
-    {}
+    {
+    }
     ~Fd()
     {
         if (m_fd >= 0)
@@ -98,9 +99,12 @@ void FileCopy::injectWriteError(int errorCode, qint64 afterBytes)
     g_faultAfter = afterBytes;
 }
 
-FileCopy::Result FileCopy::copyToTemp(const QString &source, const QString &folder,
-                                      const QString &baseName, const QString &likeFile,
-                                      QString *tempPath, const Progress &progress)
+FileCopy::Result FileCopy::copyToTemp(const QString &source,
+                                      const QString &folder,
+                                      const QString &baseName,
+                                      const QString &likeFile,
+                                      QString *tempPath,
+                                      const Progress &progress)
 {
     tempPath->clear();
     const QByteArray from = QFile::encodeName(source);
@@ -113,8 +117,8 @@ FileCopy::Result FileCopy::copyToTemp(const QString &source, const QString &fold
     if (!S_ISREG(st.st_mode))
         return failed(source, EISDIR);
 
-    QByteArray pattern =
-        QFile::encodeName(QDir(folder).filePath(QStringLiteral(".") + baseName + QStringLiteral(".part-XXXXXX")));
+    QByteArray pattern = QFile::encodeName(
+        QDir(folder).filePath(QStringLiteral(".") + baseName + QStringLiteral(".part-XXXXXX")));
     const int outFd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (outFd < 0)
         return failed(folder, errno);
@@ -158,8 +162,8 @@ FileCopy::Result FileCopy::copyToTemp(const QString &source, const QString &fold
     }
 
     struct stat like = {};
-    const bool hasLike = !likeFile.isEmpty()
-                         && ::stat(QFile::encodeName(likeFile).constData(), &like) == 0;
+    const bool hasLike
+        = !likeFile.isEmpty() && ::stat(QFile::encodeName(likeFile).constData(), &like) == 0;
     const struct stat &model = hasLike ? like : st;
     ::fchmod(out.get(), model.st_mode & 07777);
     if (::fchown(out.get(), model.st_uid, model.st_gid) != 0) {
@@ -192,13 +196,14 @@ FileCopy::Result FileCopy::renameOver(const QString &from, const QString &to)
     return {};
 }
 
-FileCopy::Result FileCopy::replace(const QString &source, const QString &destination,
+FileCopy::Result FileCopy::replace(const QString &source,
+                                   const QString &destination,
                                    const Progress &progress)
 {
     const QFileInfo dest(destination);
     QString temp;
-    Result r = copyToTemp(source, dest.absolutePath(), dest.fileName(), destination, &temp,
-                          progress);
+    Result r
+        = copyToTemp(source, dest.absolutePath(), dest.fileName(), destination, &temp, progress);
     if (!r.ok())
         return r;
     r = renameOver(temp, destination);

@@ -32,12 +32,15 @@ using Progress = std::function<bool(qint64 copied, qint64 total)>;
 // `baseName`) and gives its path in *tempPath. The caller renames it into
 // place or removes it. The temporary file takes the permissions (and, where
 // allowed, the owner) of `likeFile` when that exists, else of the source.
-Result copyToTemp(const QString &source, const QString &folder, const QString &baseName,
-                  const QString &likeFile, QString *tempPath, const Progress &progress = {});
+Result copyToTemp(const QString &source,
+                  const QString &folder,
+                  const QString &baseName,
+                  const QString &likeFile,
+                  QString *tempPath,
+                  const Progress &progress = {});
 
 // Copies `source` over `destination` through a temporary file beside it.
-Result replace(const QString &source, const QString &destination,
-               const Progress &progress = {});
+Result replace(const QString &source, const QString &destination, const Progress &progress = {});
 
 // Renames `from` over `to` in one step, replacing `to` when it exists.
 Result renameOver(const QString &from, const QString &to);

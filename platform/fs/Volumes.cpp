@@ -18,10 +18,10 @@ QString Volumes::mountPointOf(const QString &path)
             continue;
         QString point = QString::fromLocal8Bit(f.at(1));
         point.replace(QLatin1String("\\040"), QLatin1String(" "));
-        const bool inside = target == point
-                            || target.startsWith(point.endsWith(QLatin1Char('/'))
-                                                     ? point
-                                                     : point + QLatin1Char('/'));
+        const bool inside
+            = target == point
+              || target.startsWith(point.endsWith(QLatin1Char('/')) ? point
+                                                                    : point + QLatin1Char('/'));
         if (inside && point.size() > best.size())
             best = point;
     }

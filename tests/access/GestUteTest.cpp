@@ -25,9 +25,10 @@
 
 namespace {
 
-const QString kMandatory =
-    QStringLiteral("Attenzione! Password e Categoria di competenza sono obbligatori per l'utente");
-const QString kSupervisor = QStringLiteral("Attenzione. Impossibile cancellare l'utente Supervisor");
+const QString kMandatory = QStringLiteral(
+    "Attenzione! Password e Categoria di competenza sono obbligatori per l'utente");
+const QString kSupervisor
+    = QStringLiteral("Attenzione. Impossibile cancellare l'utente Supervisor");
 const QString kTypingError = QStringLiteral(
     "Ci sono degli errori nella digitazione della password, controllare le operazioni eseguite!");
 
@@ -59,10 +60,7 @@ protected:
     }
 
     DbLineEdit *box(const char *name) const { return dialog->findChild<DbLineEdit *>(name); }
-    QLineEdit *passwordBox(const char *name) const
-    {
-        return dialog->findChild<QLineEdit *>(name);
-    }
+    QLineEdit *passwordBox(const char *name) const { return dialog->findChild<QLineEdit *>(name); }
 
     QVariant db(const QString &sql) const { return scalar(dm->IB_Ricettario(), sql); }
 
@@ -153,9 +151,10 @@ TEST_F(GestUte, NewUserTakesTheHighestCodePlusOne)
     for (const Case &c : {Case{{}, 1}, Case{{1, 2, 7}, 8}}) {
         open(TestDatabases::Kind::Empty);
         for (int code : c.existing)
-            Dataset::execute(dm->IB_Ricettario(),
-                             QStringLiteral("INSERT INTO UTENTI (COD_UTE, RAG_SOC) VALUES (:C, 'U')"),
-                             {{QStringLiteral("C"), code}});
+            Dataset::execute(
+                dm->IB_Ricettario(),
+                QStringLiteral("INSERT INTO UTENTI (COD_UTE, RAG_SOC) VALUES (:C, 'U')"),
+                {{QStringLiteral("C"), code}});
         dialog->ActNewUteExecute();
         EXPECT_EQ(dm->IB_Utenti()->state(), Dataset::State::Insert);
         EXPECT_EQ(box("IB_CodUte")->text(), QString::number(c.expected));
@@ -200,9 +199,12 @@ TEST_F(GestUte, PasswordTypingErrorsAndNoLeaveTheRowAlone)
         const char *newPw, *confirm;
         QString message;
     };
-    for (const Case &c : {Case{"", "", kTypingError}, Case{"abc", "abx", kTypingError},
-                          Case{"abc", "abc", "Sostituire la vecchia password con la nuova "
-                                             "appena digitata?"}}) {
+    for (const Case &c : {Case{"", "", kTypingError},
+                          Case{"abc", "abx", kTypingError},
+                          Case{"abc",
+                               "abc",
+                               "Sostituire la vecchia password con la nuova "
+                               "appena digitata?"}}) {
         messages.shown.clear();
         messages.answers.enqueue(MessageService::Answer::No);
         typePassword(QLatin1String(c.newPw), QLatin1String(c.confirm));
@@ -221,7 +223,9 @@ TEST_F(GestUte, SaveNeedsAPasswordAndAType)
         int typeIndex; // -1 none chosen, 2 the empty item
         bool saved;
     };
-    for (const Case c : {Case{false, 0, false}, Case{true, -1, false}, Case{true, 2, false},
+    for (const Case c : {Case{false, 0, false},
+                         Case{true, -1, false},
+                         Case{true, 2, false},
                          Case{true, 1, true}}) {
         open(TestDatabases::Kind::Empty);
         dialog->ActNewUteExecute();
@@ -258,8 +262,8 @@ TEST_F(GestUte, TheSupervisorCannotBeDeletedWhateverTheCase)
         ASSERT_EQ(dm->IB_Utenti()->state(), Dataset::State::Browse) << name;
     }
     const int before = db(QStringLiteral("SELECT COUNT(*) FROM UTENTI")).toInt();
-    for (const char *name : {"SUPERVISOR", "supervisor", "Supervisor ", "SuPeRvIsOr",
-                             " super visor"}) {
+    for (const char *name :
+         {"SUPERVISOR", "supervisor", "Supervisor ", "SuPeRvIsOr", " super visor"}) {
         find(QLatin1String(name));
         messages.shown.clear();
         dialog->ActDelUteExecute();

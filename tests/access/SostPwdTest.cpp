@@ -22,8 +22,8 @@ namespace {
 
 const QString kTypingError = QStringLiteral(
     "Ci sono degli errori nella digitazione della password, controllare le operazioni eseguite!");
-const QString kQuestionIt =
-    QStringLiteral("Sostituire la vecchia password con la nuova appena digitata?");
+const QString kQuestionIt
+    = QStringLiteral("Sostituire la vecchia password con la nuova appena digitata?");
 
 // The demo practice, logged in as its second user (code 2, "Assistente").
 class SostPwd : public ::testing::Test
@@ -50,8 +50,7 @@ protected:
     {
         return dm->IB_Ricettario().isOpen()
                    ? scalar(dm->IB_Ricettario(),
-                                     QStringLiteral("SELECT PASSW FROM UTENTI WHERE COD_UTE = %1")
-                                         .arg(code))
+                            QStringLiteral("SELECT PASSW FROM UTENTI WHERE COD_UTE = %1").arg(code))
                          .toString()
                    : QString();
     }
@@ -151,7 +150,9 @@ TEST_F(SostPwd, NoOrATypingErrorChangesNothing)
         const char *confirm;
         bool asked;
     };
-    for (const Case c : {Case{"", "", false}, Case{"abc", "abd", false}, Case{"abc", "", false},
+    for (const Case c : {Case{"", "", false},
+                         Case{"abc", "abd", false},
+                         Case{"abc", "", false},
                          Case{"abc", "abc", true}}) {
         start();
         const QString before = storedDigest(2);
@@ -189,8 +190,8 @@ TEST_F(SostPwd, ADeletedUserChangesNoRowAndShowsNothing)
     d.BtnPasswClick();
     EXPECT_EQ(messages.texts(), QStringList{kQuestionIt});
     EXPECT_EQ(scalar(dm->IB_Ricettario(),
-                              QStringLiteral("SELECT COUNT(*) FROM UTENTI WHERE PASSW = '%1'")
-                                  .arg(PasswordDigest::digest(QStringLiteral("ABC"))))
+                     QStringLiteral("SELECT COUNT(*) FROM UTENTI WHERE PASSW = '%1'")
+                         .arg(PasswordDigest::digest(QStringLiteral("ABC"))))
                   .toInt(),
               0);
 }

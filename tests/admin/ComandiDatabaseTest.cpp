@@ -34,11 +34,14 @@ public:
 
     explicit Medium(Kind kind)
     {
-        const QString options = kind == Kind::Full ? QStringLiteral("size=1m")
-                                                   : QStringLiteral("ro,size=1m");
+        const QString options
+            = kind == Kind::Full ? QStringLiteral("size=1m") : QStringLiteral("ro,size=1m");
         m_mounted = QProcess::execute(QStringLiteral("mount"),
-                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                       QStringLiteral("-o"), options, QStringLiteral("tmpfs"),
+                                      {QStringLiteral("-t"),
+                                       QStringLiteral("tmpfs"),
+                                       QStringLiteral("-o"),
+                                       options,
+                                       QStringLiteral("tmpfs"),
                                        m_dir.path()})
                     == 0;
         m_error = kind == Kind::Full ? ENOSPC : EROFS;
@@ -231,8 +234,8 @@ TEST_F(DatabaseCommands, ImportOfAWrongFileIsRefusedWithTheDataIntact)
         return path;
     };
     TestDatabases other(TestDatabases::Kind::Empty);
-    const QStringList wrong = {make("notes.txt", "not a database\n"), make("empty.gdb", ""),
-                               other.knowledgePath()};
+    const QStringList wrong
+        = {make("notes.txt", "not a database\n"), make("empty.gdb", ""), other.knowledgePath()};
     for (const QString &file : wrong) {
         messages.shown.clear();
         desktop.files.enqueue(file);
@@ -250,7 +253,8 @@ TEST_F(DatabaseCommands, ImportOfAWrongFileIsRefusedWithTheDataIntact)
     messages.shown.clear();
     desktop.files.enqueue(data("DBFxRicette.gdb"));
     commands->ImportazioneAnagrafiche1();
-    EXPECT_EQ(messages.texts().last(), QStringLiteral("Importazione Anagrafiche eseguita con successo!"));
+    EXPECT_EQ(messages.texts().last(),
+              QStringLiteral("Importazione Anagrafiche eseguita con successo!"));
     EXPECT_EQ(count("ANAG"), patients);
 }
 
@@ -258,12 +262,12 @@ TEST_F(DatabaseCommands, UpdateKeepsTheOldKnowledgeBaseUnlessTheNewOneIsRight)
 {
     start();
     ASSERT_FALSE(dm->DescrMalattia(QStringLiteral("1")).value(0).isEmpty());
-    const int remedies =
-        scalar(dm->IB_DbFitox(), QStringLiteral("SELECT COUNT(*) FROM FARMACI")).toInt();
+    const int remedies
+        = scalar(dm->IB_DbFitox(), QStringLiteral("SELECT COUNT(*) FROM FARMACI")).toInt();
     ASSERT_GT(remedies, 0);
     TestDatabases other(TestDatabases::Kind::Empty);
-    const QString failure =
-        QStringLiteral("Attenzione: Importazione non eseguita, controllare le operazioni!\n");
+    const QString failure
+        = QStringLiteral("Attenzione: Importazione non eseguita, controllare le operazioni!\n");
     // A prescription database is not a knowledge base.
     desktop.files.enqueue(other.prescriptionsPath());
     commands->ImportazioneAggDatabase1();
@@ -334,7 +338,7 @@ TEST_F(DatabaseCommands, AMoveThatStopsReopensAndSaysWhy)
     struct Case
     {
         const char *what;
-        bool choose;   // a folder is chosen
+        bool choose; // a folder is chosen
         bool asideExists;
         bool full;
         bool sameVolume; // the folder is on the database's own volume
@@ -342,11 +346,18 @@ TEST_F(DatabaseCommands, AMoveThatStopsReopensAndSaysWhy)
     };
     const Case cases[] = {
         {"folder dialog cancelled", false, false, false, false, "Spostamento annullato."},
-        {"DBFXRICETTE.QV already there", true, true, false, false,
+        {"DBFXRICETTE.QV already there",
+         true,
+         true,
+         false,
+         false,
          "Spostamento non eseguito: il database non può essere rinominato"},
-        {"medium full", true, false, true, false,
-         "Spostamento non eseguito: copia non riuscita."},
-        {"the database's own volume", true, false, false, true,
+        {"medium full", true, false, true, false, "Spostamento non eseguito: copia non riuscita."},
+        {"the database's own volume",
+         true,
+         false,
+         false,
+         true,
          "Spostamento non eseguito: la cartella scelta è sullo stesso supporto"},
     };
     for (const Case &c : cases) {
@@ -411,6 +422,5 @@ TEST_F(DatabaseCommands, WhereTheKnowledgeBaseIs)
     TDmFitox bare(env);
     messages.shown.clear();
     ComandiDatabase(bare).Database1();
-    EXPECT_EQ(messages.texts(),
-              QStringList{Catalogue::entry(1, 25) + "\nError\\DBFitox.gdb"});
+    EXPECT_EQ(messages.texts(), QStringList{Catalogue::entry(1, 25) + "\nError\\DBFitox.gdb"});
 }

@@ -19,9 +19,20 @@
 
 namespace {
 
-const char *const kBoxes[] = {"EdRagSocAz", "EdRagSocDott", "EdCodFisc", "EdIndir", "EdCap",
-                              "EdCitta",    "EdProv",       "EdPIva",    "EdPref",  "EdTel",
-                              "EdFax",      "EdCell",       "EdEmail",   "EdSitoInt"};
+const char *const kBoxes[] = {"EdRagSocAz",
+                              "EdRagSocDott",
+                              "EdCodFisc",
+                              "EdIndir",
+                              "EdCap",
+                              "EdCitta",
+                              "EdProv",
+                              "EdPIva",
+                              "EdPref",
+                              "EdTel",
+                              "EdFax",
+                              "EdCell",
+                              "EdEmail",
+                              "EdSitoInt"};
 
 // A settings file with no databases behind it: the dialog only needs the
 // language and the file.
@@ -53,7 +64,10 @@ protected:
     {
         return d.findChild<QLineEdit *>(name);
     }
-    static QPlainTextEdit *memo(TFmDatiDitta &d) { return d.findChild<QPlainTextEdit *>("BsSkMemo"); }
+    static QPlainTextEdit *memo(TFmDatiDitta &d)
+    {
+        return d.findChild<QPlainTextEdit *>("BsSkMemo");
+    }
 
     ScriptedMessages messages;
     QTemporaryDir dir;
@@ -77,8 +91,19 @@ TEST_F(DatiDittaDialog, AFileWithoutAziendaShowsErrorEverywhereAndSavesIt)
     d.BtnSvDatiClick();
     const IniFile ini(iniPath);
     EXPECT_EQ(ini.readSection("Azienda"),
-              QStringList({"RagSocDitta", "RagSocDott", "CodFisc", "Indirizzo", "CAP", "Citta",
-                           "Provincia", "PIVA", "Pref", "Tel", "Fax", "Cellulare", "EMail",
+              QStringList({"RagSocDitta",
+                           "RagSocDott",
+                           "CodFisc",
+                           "Indirizzo",
+                           "CAP",
+                           "Citta",
+                           "Provincia",
+                           "PIVA",
+                           "Pref",
+                           "Tel",
+                           "Fax",
+                           "Cellulare",
+                           "EMail",
                            "SitoInternet"}));
     EXPECT_EQ(ini.readString("Azienda", "RagSocDitta"), QStringLiteral("Studio Erbe"));
     EXPECT_EQ(ini.readString("Azienda", "Fax"), QStringLiteral("Error"));

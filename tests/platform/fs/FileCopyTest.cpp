@@ -81,8 +81,8 @@ TEST_F(Copy, ACancelOrAFailureLeavesTheDestinationAsItWas)
     struct Case
     {
         const char *what;
-        int cancelAtCall;  // -1 never
-        int faultCode;     // 0 none
+        int cancelAtCall; // -1 never
+        int faultCode;    // 0 none
         FileCopy::Result::Status status;
     };
     const Case cases[] = {
@@ -94,9 +94,8 @@ TEST_F(Copy, ACancelOrAFailureLeavesTheDestinationAsItWas)
     for (const Case &c : cases) {
         FileCopy::injectWriteError(c.faultCode, 9 * 1024 * 1024);
         int calls = 0;
-        const FileCopy::Result r = FileCopy::replace(source, destination, [&](qint64, qint64) {
-            return calls++ != c.cancelAtCall;
-        });
+        const FileCopy::Result r = FileCopy::replace(
+            source, destination, [&](qint64, qint64) { return calls++ != c.cancelAtCall; });
         EXPECT_EQ(r.status, c.status) << c.what;
         if (c.faultCode) {
             EXPECT_TRUE(r.error.contains(QString::fromLocal8Bit(std::strerror(c.faultCode))))
