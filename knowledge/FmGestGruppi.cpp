@@ -87,9 +87,19 @@ void TFmGestGruppi::showEvent(QShowEvent *event)
     }
 }
 
+void TFmGestGruppi::openList(Dataset *query, const char *table)
+{
+    // The query is shared: another window may have left its own statement
+    // or rows in it.
+    if (query->isEditing())
+        return;
+    query->setSql(QStringLiteral("SELECT *\nFROM ") + QLatin1String(table));
+    query->open();
+}
+
 void TFmGestGruppi::FormActivate()
 {
-    m_dm.IB_GrpFarm()->open();
+    openList(m_dm.IB_GrpFarm(), "GRPFARM");
     AbilitaGruppi();
 }
 
@@ -103,10 +113,10 @@ void TFmGestGruppi::PgCtrlGruppiChange()
     m_dm.IB_GrpFarm()->close();
     m_dm.IB_Malattie()->close();
     if (ui->PgCtrlGruppi->currentIndex() == 0) {
-        m_dm.IB_GrpFarm()->open();
+        openList(m_dm.IB_GrpFarm(), "GRPFARM");
         AbilitaGruppi();
     } else {
-        m_dm.IB_Malattie()->open();
+        openList(m_dm.IB_Malattie(), "MALATTIE");
         AbilitaMalattie();
     }
 }

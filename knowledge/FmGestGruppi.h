@@ -72,6 +72,8 @@ private:
     void salva(const Page &page);
     void cancella(const Page &page);
     void abilita(const Page &page);
+    // Opens a page's query on its whole table, in its initial order.
+    void openList(Dataset *query, const char *table);
 
     std::unique_ptr<Ui::TFmGestGruppi> ui;
     TDmFitox &m_dm;

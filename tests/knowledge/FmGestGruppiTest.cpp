@@ -2,10 +2,12 @@
 #include "KnowledgeFixture.h"
 #include "PageControl.h"
 
+#include "FmPatologie.h"
 #include "db/Transaction.h"
 #include "dbwidgets/DbLineEdit.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
@@ -121,6 +123,14 @@ TEST_P(GroupsEditor, ANewRowGetsTheNextKeyAndEveryLookupKnowsItAtOnce)
               QStringLiteral("Voce d'erbe 50% _a_ ;--"));
     EXPECT_FALSE(dm->IBTransaction()->inTransaction());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
+    if (c.page == 1) {
+        // The composer's disease list offers it on its next activation.
+        TFmPatologie composer(*dm);
+        composer.FormActivate();
+        EXPECT_GE(composer.findChild<QComboBox *>(QStringLiteral("CmbBoxGruppo"))
+                      ->findText(QStringLiteral("%1 - Voce d'erbe 50% _a_ ;--").arg(next)),
+                  0);
+    }
 }
 
 TEST_P(GroupsEditor, TheFirstKeyOfAnEmptyTableIsOne)
@@ -275,4 +285,17 @@ TEST_F(GroupsInEnglish, CaptionsHintsAndMessagesStayItalian)
     answerNext(Answer::No);
     button(kPages[0], "Del")->click();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Attenzione: Cancellare record selezionato?"));
+}
+
+// The queries are shared: whatever another window left in them, the pages
+// show their whole tables.
+TEST_F(GroupsPages, EachPageShowsItsWholeTable)
+{
+    dm->IB_GrpFarm()->setSql(QStringLiteral("SELECT * FROM GRPFARM WHERE COD_GRP = 1"));
+    dm->IB_GrpFarm()->open();
+    dm->IB_Malattie()->setSql(QStringLiteral("SELECT * FROM MALATTIE WHERE COD_MAL = 1"));
+    open();
+    EXPECT_EQ(dm->IB_GrpFarm()->rowCount(), rows(kPages[0]));
+    ASSERT_TRUE(pages()->requestPage(1));
+    EXPECT_EQ(dm->IB_Malattie()->rowCount(), rows(kPages[1]));
 }
