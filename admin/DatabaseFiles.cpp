@@ -160,8 +160,9 @@ DatabaseFiles::Outcome DatabaseFiles::importa(Kind kind, const QString &file,
     result = fromCopy(copied);
     if (result.done()) {
         QString why;
+        // The check runs on the copy; the user knows the file by its own name.
         if (!isDatabaseOf(kind, temp, &why))
-            result = outcome(Status::NotADatabase, why);
+            result = outcome(Status::NotADatabase, why.replace(temp, file));
     }
     bool replaced = false;
     const bool hadOld = info.exists();

@@ -1,11 +1,13 @@
 #include "PatientsWindows.h"
 
 #include "DmFitox.h"
+#include "FmClienti.h"
 #include "FmGestAnagrCli.h"
 #include "Pickers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QPointer>
+#include <QTabWidget>
 
 namespace patients {
 
@@ -40,6 +42,16 @@ private:
 
 void registerWindows(WindowRegistry &registry, TDmFitox &dm)
 {
+    // The patient registry: a window of its own, opened once; every opening
+    // starts on the patient page.
+    registry.add({QStringLiteral("FmClienti"), WindowRegistry::Kind::TopLevel,
+                  [&dm](QWidget *parent) { return new TFmClienti(dm, parent); },
+                  {QStringLiteral("BtnPaz")}, QStringLiteral("Gestione Pazienti"),
+                  [](QWidget *window) {
+                      if (auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PagCtrlAnag")))
+                          pages->setCurrentIndex(0);
+                  },
+                  {}});
     registry.add({QStringLiteral("FmGestAnagrCli"), WindowRegistry::Kind::Modal,
                   [&dm](QWidget *parent) { return new TFmGestAnagrCli(dm, parent); }, {},
                   QString(), {}, {}});

@@ -24,32 +24,41 @@ namespace {
 
 using Status = DatabaseFiles::Outcome::Status;
 
-// A small volume that fills up: a tmpfs mounted for the test where the
-// machine allows it, otherwise a copy that fails as a full disk does.
-class FullMedium
+// A small volume mounted for the test where the machine allows it (full
+// after 1 MB, or read-only), otherwise copies that fail the way writing to
+// such a volume does.
+class Medium
 {
 public:
-    FullMedium()
+    enum class Kind { Full, ReadOnly };
+
+    explicit Medium(Kind kind)
     {
+        const QString options = kind == Kind::Full ? QStringLiteral("size=1m")
+                                                   : QStringLiteral("ro,size=1m");
         m_mounted = QProcess::execute(QStringLiteral("mount"),
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                       QStringLiteral("-o"), QStringLiteral("size=1m"),
-                                       QStringLiteral("tmpfs"), m_dir.path()})
+                                       QStringLiteral("-o"), options, QStringLiteral("tmpfs"),
+                                       m_dir.path()})
                     == 0;
+        m_error = kind == Kind::Full ? ENOSPC : EROFS;
         if (!m_mounted)
-            FileCopy::injectWriteError(ENOSPC, 512 * 1024);
+            FileCopy::injectWriteError(m_error, kind == Kind::Full ? 512 * 1024 : 1);
     }
-    ~FullMedium()
+    ~Medium()
     {
         if (m_mounted)
             QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
         FileCopy::injectWriteError(0, 0);
     }
     QString path() const { return m_dir.path(); }
+    // What the system says when writing there fails.
+    QString reason() const { return QString::fromLocal8Bit(std::strerror(m_error)); }
 
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
+    int m_error = 0;
 };
 
 class DatabaseCommands : public ::testing::Test
@@ -157,16 +166,16 @@ TEST_F(DatabaseCommands, ExportThatCannotCopySaysWhyAndDeletesNothing)
 {
     start();
     const int patients = count("ANAG");
-    {
-        FullMedium full;
-        desktop.folders.enqueue(full.path());
+    for (const Medium::Kind kind : {Medium::Kind::Full, Medium::Kind::ReadOnly}) {
+        messages.shown.clear();
+        Medium medium(kind);
+        desktop.folders.enqueue(medium.path());
         commands->EsportazioneAnagrafiche1();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_TRUE(messages.shown.first().text.startsWith("Esportazione non eseguita."));
-        EXPECT_TRUE(messages.shown.first().text.contains(
-            QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        EXPECT_TRUE(messages.shown.first().text.contains(medium.reason()))
             << messages.shown.first().text.toStdString();
-        EXPECT_TRUE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(medium.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
     // Exporting into the data folder would "copy" the database onto itself.
     messages.shown.clear();
@@ -328,22 +337,26 @@ TEST_F(DatabaseCommands, AMoveThatStopsReopensAndSaysWhy)
         bool choose;   // a folder is chosen
         bool asideExists;
         bool full;
+        bool sameVolume; // the folder is on the database's own volume
         const char *says;
     };
     const Case cases[] = {
-        {"folder dialog cancelled", false, false, false, "Spostamento annullato."},
-        {"DBFXRICETTE.QV already there", true, true, false,
+        {"folder dialog cancelled", false, false, false, false, "Spostamento annullato."},
+        {"DBFXRICETTE.QV already there", true, true, false, false,
          "Spostamento non eseguito: il database non può essere rinominato"},
-        {"medium full", true, false, true, "Spostamento non eseguito: copia non riuscita."},
+        {"medium full", true, false, true, false,
+         "Spostamento non eseguito: copia non riuscita."},
+        {"the database's own volume", true, false, false, true,
+         "Spostamento non eseguito: la cartella scelta è sullo stesso supporto"},
     };
     for (const Case &c : cases) {
         messages.shown.clear();
         desktop.calls.clear();
         QTemporaryDir medium;
-        std::unique_ptr<FullMedium> full;
-        QString root = medium.path();
+        std::unique_ptr<Medium> full;
+        QString root = c.sameVolume ? QStringLiteral("/") : medium.path();
         if (c.full) {
-            full = std::make_unique<FullMedium>();
+            full = std::make_unique<Medium>(Medium::Kind::Full);
             root = full->path();
         }
         commands->files().mountPointOf = [root](const QString &) { return root; };
