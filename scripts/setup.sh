@@ -4,6 +4,7 @@
 # Idempotent: when everything is there it installs nothing.
 #   scripts/setup.sh            build, run and test with the embedded engine
 #   scripts/setup.sh --server   also the Firebird server, for the TCP tests
+#   scripts/setup.sh --fuzz     also clang and its fuzzing runtime (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -14,9 +15,13 @@ packages=(
     xvfb xauth
     libreoffice-writer-nogui poppler-utils
 )
-if [ "${1:-}" = "--server" ]; then
-    packages+=(firebird3.0-server)
-fi
+for option in "$@"; do
+    case "$option" in
+        --server) packages+=(firebird3.0-server) ;;
+        --fuzz) packages+=(clang libclang-rt-dev) ;;
+        *) echo "setup: unknown option $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

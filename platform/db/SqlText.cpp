@@ -91,10 +91,15 @@ QString positional(const Parsed &parsed, const QVariantList &values)
         }
         const QVariant v = k < values.size() ? values.at(k) : QVariant();
         ++k;
-        if (v.typeId() == QMetaType::QString && v.toString().size() <= kMaxCastChars)
+        if (v.typeId() != QMetaType::QString)
+            out += u'?';
+        else if (v.toString().size() <= kMaxCastChars)
             out += QLatin1String("CAST(? AS VARCHAR(8191))");
         else
-            out += u'?';
+            // Longer than any VARCHAR: as a text blob it still compares (a
+            // search for it finds nothing) instead of failing on the length
+            // of the column it is compared with.
+            out += QLatin1String("CAST(? AS BLOB SUB_TYPE TEXT)");
     }
     return out;
 }

@@ -25,7 +25,8 @@ QStringList paramNames(const QString &sql);
 // The statement ready for the driver. A text value travels through
 // "CAST(? AS VARCHAR(8191))" so the engine converts it to the column's type
 // itself: '12' still matches an integer key and 'abc' raises the engine's
-// conversion error instead of quietly becoming 0.
+// conversion error instead of quietly becoming 0. A text too long for that
+// travels as a text blob, which compares with any text column.
 QString positional(const Parsed &parsed, const QVariantList &values);
 
 // Binds values (same order as Parsed::params) to a query prepared with

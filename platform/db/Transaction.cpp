@@ -4,12 +4,46 @@
 #include "DbError.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
 QString engineText(const QSqlError &e)
 {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// When the engine refuses a commit, the driver lets go of the transaction's
+// handle while the engine keeps the transaction alive, with its changes and
+// its locks: every later write to the same rows would meet them. Nothing can
+// roll it back through the driver any more, and the engine refuses to detach
+// an attachment with an open transaction. So a second attachment ends this
+// one (the engine rolls its transaction back) and the connection is opened
+// afresh with its own settings.
+void endOrphanedTransaction(QSqlDatabase db)
+{
+    QString id;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")) && q.next())
+            id = q.value(0).toString();
+    }
+    if (!id.isEmpty()) {
+        const QString name = db.connectionName() + QStringLiteral("#end");
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(db, name);
+            if (other.open()) {
+                QSqlQuery q(other);
+                q.exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ")
+                       + QString::number(id.toLongLong()));
+                q.clear();
+                other.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    db.close();
+    db.open();
 }
 
 } // namespace
@@ -53,8 +87,17 @@ void Transaction::commit()
     if (!m_active)
         return;
     QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError(engineText(db.lastError()));
+    if (!db.commit()) {
+        const QString reason = engineText(db.lastError());
+        endOrphanedTransaction(db);
+        m_active = false;
+        for (const QPointer<Dataset> &d : datasets) {
+            if (d)
+                d->transactionEnded(false);
+        }
+        emit rolledBack();
+        throw DbError(reason);
+    }
     m_active = false;
     for (const QPointer<Dataset> &d : datasets) {
         if (d)

@@ -30,7 +30,8 @@ public:
     // Posts every dataset of this transaction that is editing or inserting,
     // then commits. Without an active transaction it posts (which starts
     // one) and commits that. DbError when posting or committing fails; a
-    // failed commit leaves the transaction active so the caller can roll back.
+    // failed post leaves the transaction active so the caller can roll back,
+    // a commit the engine refuses is rolled back already.
     void commit();
     // Cancels open edits and undoes what was posted since the start.
     void rollback();

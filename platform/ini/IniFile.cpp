@@ -3,6 +3,7 @@
 #include "text/Cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -57,6 +58,9 @@ struct IniFile::Document
     Encoding encoding = Encoding::Utf8;
     bool crlf = false;
     bool finalNewline = true;
+    // The file is there but could not be read: writing would replace it
+    // with the few lines of this document.
+    bool unreadable = false;
 
     // Index of the section's header line, or -1.
     int findSection(const QString &section) const
@@ -97,9 +101,14 @@ IniFile::Document IniFile::load() const
 {
     Document doc;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return doc; // a missing or unreadable file reads as empty: every key has its default
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A missing or unreadable file reads as empty: every key has its default.
+        doc.unreadable = file.exists();
+        return doc;
+    }
     QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        doc.unreadable = true;
     file.close();
 
     QString text;
@@ -107,7 +116,9 @@ IniFile::Document IniFile::load() const
         doc.encoding = Encoding::Utf8Bom;
         text = QString::fromUtf8(bytes.mid(3));
     } else {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        // Stateless, so a file cut inside a character is not read as UTF-8
+        // with that character silently dropped (and lost at the next write).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8.decode(bytes);
         if (utf8.hasError()) {
             doc.encoding = Encoding::Ansi;
@@ -126,6 +137,17 @@ IniFile::Document IniFile::load() const
 
 void IniFile::save(const Document &doc) const
 {
+    if (doc.unreadable)
+        throw WriteError(
+            QStringLiteral("Cannot read %1: it is left as it is").arg(m_path).toStdString());
+    // A file the user made read-only stays so, whoever runs the program (the
+    // replacement below would otherwise go round the file's own permissions).
+    const QFileInfo existing(m_path);
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                              | QFileDevice::WriteOther;
+    if (existing.exists() && !(existing.permissions() & anyWrite))
+        throw WriteError(
+            QStringLiteral("Cannot write %1: the file is read-only").arg(m_path).toStdString());
     const QString eol = doc.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text = doc.lines.join(eol);
     if (!doc.lines.isEmpty() && doc.finalNewline)

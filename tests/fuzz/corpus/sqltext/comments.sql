@@ -1,0 +1,2 @@
+SELECT * FROM ANAG WHERE Upper(COGNOME) STARTING WITH :Testo -- :nope
+/* :neither */ AND NOME = 'a:b''c' ORDER BY COGNOME, NOME

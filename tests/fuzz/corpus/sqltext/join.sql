@@ -1,0 +1,3 @@
+select a.*, b.* from tb_patfar a
+left join farmaci b on a.cod_far = b.idfarmaco
+where cod_pat = :CodPat
