@@ -20,10 +20,12 @@ QString ManualeIstruzioni(const QString &dirReport, int lingua);
 bool ApriConDesktop(const QUrl &url);
 
 // Opens the documentation page on every use; whether the page exists is left
-// to the browser, which shows its own error page.
+// to the browser, which shows its own error page. Throws when no program takes
+// the page, for the error display to show.
 void ApriDocumentazione(const QString &dirPrg, int lingua,
                         const std::function<bool(const QUrl &)> &open = ApriConDesktop);
 
-// Opens the manual when its file exists; a missing manual is not reported.
+// Opens the manual; throws, for the error display to show, when the file is
+// missing or no program takes it.
 void ApriIstruzioni(const QString &dirReport, int lingua,
                     const std::function<bool(const QUrl &)> &open = ApriConDesktop);

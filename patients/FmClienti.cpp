@@ -11,6 +11,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "dbwidgets/DatasetModel.h"
+#include "ui/DesktopService.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FormPlacement.h"
 #include "ui/MessageService.h"
@@ -23,9 +24,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -51,6 +54,7 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , ui(std::make_unique<Ui::TFmClienti>())
     , m_dm(dm)
+    , m_stampe(dm)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FmClienti"));
@@ -63,10 +67,18 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
         DbLineEdit *box;
         const char *column;
     } boxes[] = {
-        {ui->IB_EdCodice, "CODANAG"},   {ui->IB_EdNome, "NOME"},       {ui->IB_EdCognome, "COGNOME"},
-        {ui->IB_Indirizzo, "INDIRIZZO"}, {ui->IB_EdTipo, "PARTICOLARE"}, {ui->IB_Cap, "CAP"},
-        {ui->IB_Localita, "LOCALITA"},  {ui->IB_Prov, "PROVINCIA"},    {ui->IB_Tel, "TELEFONO"},
-        {ui->IB_EdFax, "FAX"},          {ui->IB_EdCell, "CELLULARE"},  {ui->IB_Email, "E_MAIL"},
+        {ui->IB_EdCodice, "CODANAG"},
+        {ui->IB_EdNome, "NOME"},
+        {ui->IB_EdCognome, "COGNOME"},
+        {ui->IB_Indirizzo, "INDIRIZZO"},
+        {ui->IB_EdTipo, "PARTICOLARE"},
+        {ui->IB_Cap, "CAP"},
+        {ui->IB_Localita, "LOCALITA"},
+        {ui->IB_Prov, "PROVINCIA"},
+        {ui->IB_Tel, "TELEFONO"},
+        {ui->IB_EdFax, "FAX"},
+        {ui->IB_EdCell, "CELLULARE"},
+        {ui->IB_Email, "E_MAIL"},
         {ui->IB_EdCodFisc, "CODFISC"},
     };
     for (const auto &b : boxes)
@@ -85,53 +97,83 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
     ui->BtnFindProv->setIcon(Glyphs::magnifier(devicePixelRatioF()));
 
     // --- toolbar: the actions carry the shortcuts, the buttons their captions
-    ActNewAnag = makeAction("ActNewAnag", QStringLiteral("&Nuovo"), Qt::Key_F1,
-                            &TFmClienti::ActNewAnagExecute);
-    ActEditAnag = makeAction("ActEditAnag", QStringLiteral("&Modifica"), Qt::Key_F2,
-                             &TFmClienti::ActEditAnagExecute);
-    ActDelAnag = makeAction("ActDelAnag", QStringLiteral("&Cancella"), Qt::SHIFT | Qt::Key_F11,
+    ActNewAnag = makeAction(
+        "ActNewAnag", QStringLiteral("&Nuovo"), Qt::Key_F1, &TFmClienti::ActNewAnagExecute);
+    ActEditAnag = makeAction(
+        "ActEditAnag", QStringLiteral("&Modifica"), Qt::Key_F2, &TFmClienti::ActEditAnagExecute);
+    ActDelAnag = makeAction("ActDelAnag",
+                            QStringLiteral("&Cancella"),
+                            Qt::SHIFT | Qt::Key_F11,
                             &TFmClienti::ActDelAnagExecute);
-    ActFindAnag = makeAction("ActFindAnag", QStringLiteral("&Trova"), Qt::Key_F4,
-                             &TFmClienti::ActFindAnagExecute);
+    ActFindAnag = makeAction(
+        "ActFindAnag", QStringLiteral("&Trova"), Qt::Key_F4, &TFmClienti::ActFindAnagExecute);
     AcEnd = makeAction("AcEnd", QStringLiteral("&Fine"), Qt::Key_F12, &TFmClienti::AcEndExecute);
     const struct
     {
         QPushButton *button;
         QAction *action;
-    } pairs[] = {{ui->BtnNewAnag, ActNewAnag}, {ui->BtnModifAnag, ActEditAnag},
-                 {ui->BtnDelAnag, ActDelAnag},  {ui->BtnFind, ActFindAnag},
+    } pairs[] = {{ui->BtnNewAnag, ActNewAnag},
+                 {ui->BtnModifAnag, ActEditAnag},
+                 {ui->BtnDelAnag, ActDelAnag},
+                 {ui->BtnFind, ActFindAnag},
                  {ui->BtnFine, AcEnd}};
     for (const auto &p : pairs) {
         QAction *action = p.action;
         QPushButton *button = p.button;
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        connect(action, &QAction::changed, button,
-                [button, action] { button->setEnabled(action->isEnabled()); });
+        connect(action, &QAction::changed, button, [button, action] {
+            button->setEnabled(action->isEnabled());
+        });
     }
-    connect(ui->BtnSvAnag, &QPushButton::clicked, this,
-            ErrorDisplay::guard([this] { BtnSvAnagClick(); }));
-    connect(ui->BtnFindProv, &QToolButton::clicked, this,
-            ErrorDisplay::guard([this] { BtnFindProvClick(); }));
+    connect(ui->BtnSvAnag, &QPushButton::clicked, this, ErrorDisplay::guard([this] {
+                BtnSvAnagClick();
+            }));
+    connect(ui->BtnFindProv, &QToolButton::clicked, this, ErrorDisplay::guard([this] {
+                BtnFindProvClick();
+            }));
+
+    // --- printouts: the menu of the print button
+    PopMnStampe = new QMenu(this);
+    PopMnStampe->setObjectName(QStringLiteral("PopMnStampe"));
+    const auto printItem
+        = [this](const char *name, const QString &text, void (TFmClienti::*handler)()) {
+              QAction *item = PopMnStampe->addAction(text);
+              item->setObjectName(QLatin1String(name));
+              connect(item, &QAction::triggered, this, ErrorDisplay::guard([this, handler] {
+                          (this->*handler)();
+                      }));
+              return item;
+          };
+    StpAnag1 = printItem("StpAnag1", QStringLiteral("&Anagrafica"), &TFmClienti::StpAnag1Click);
+    ListaAnagrafiche1 = printItem(
+        "ListaAnagrafiche1", QStringLiteral("&Lista"), &TFmClienti::ListaAnagrafiche1Click);
+    RicettaA51
+        = printItem("RicettaA51", QStringLiteral("&Ricettario"), &TFmClienti::RicettaA51Click);
+    ui->BtnPrn->setMenu(PopMnStampe);
 
     // --- history page
     ui->DataFiltro->setDate(QDate::currentDate());
-    connect(ui->DataFiltro, &QDateEdit::dateChanged, this,
-            ErrorDisplay::guard([this] { DataFiltroDateChange(); }));
+    connect(ui->DataFiltro, &QDateEdit::dateChanged, this, ErrorDisplay::guard([this] {
+                DataFiltroDateChange();
+            }));
     ui->IB_GrPatologie->setDataset(m_dm.IB_Anamnesi());
     ui->IB_GrPatologie->verticalHeader()->setDefaultSectionSize(30);
-    connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this,
-            ErrorDisplay::guard([this] { IB_GrPatologieCellDblClick(); }));
+    connect(ui->IB_GrPatologie, &DataGrid::rowActivated, this, ErrorDisplay::guard([this] {
+                IB_GrPatologieCellDblClick();
+            }));
     PopMnElimiina = new QMenu(this);
     PopMnElimiina->setObjectName(QStringLiteral("PopMnElimiina"));
     EliminaFarm = PopMnElimiina->addAction(QStringLiteral("&Elimina Ricetta/Patologia"));
     EliminaFarm->setObjectName(QStringLiteral("EliminaFarm"));
-    connect(EliminaFarm, &QAction::triggered, this,
-            ErrorDisplay::guard([this] { EliminaFarmClick(); }));
+    connect(EliminaFarm, &QAction::triggered, this, ErrorDisplay::guard([this] {
+                EliminaFarmClick();
+            }));
     connect(ui->IB_GrPatologie, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         PopMnElimiina->popup(ui->IB_GrPatologie->viewport()->mapToGlobal(at));
     });
-    connect(ui->PagCtrlAnag, &QTabWidget::currentChanged, this,
-            [this](int page) { ErrorDisplay::run([this, page] { PagCtrlAnagChange(page); }); });
+    connect(ui->PagCtrlAnag, &QTabWidget::currentChanged, this, [this](int page) {
+        ErrorDisplay::run([this, page] { PagCtrlAnagChange(page); });
+    });
 
     // --- status bar: the first panel names the patient
     StatPanel1 = new QLabel(this);
@@ -146,11 +188,16 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
     connect(anag, &Dataset::dataChanged, this, [this] { DsClientiDataChange(); });
     connect(m_dm.IB_Anamnesi(), &Dataset::dataChanged, this, [this] { DsClientiDataChange(); });
 
-    for (QWidget *w : {static_cast<QWidget *>(ui->IB_EdNome), static_cast<QWidget *>(ui->IB_EdCognome),
-                       static_cast<QWidget *>(ui->IB_Indirizzo), static_cast<QWidget *>(ui->IB_Localita),
-                       static_cast<QWidget *>(ui->IB_EdTipo), static_cast<QWidget *>(ui->IB_Tel),
-                       static_cast<QWidget *>(ui->IB_EdFax), static_cast<QWidget *>(ui->IB_EdCell),
-                       static_cast<QWidget *>(ui->IB_Cap), static_cast<QWidget *>(ui->IB_Email)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->IB_EdNome),
+                       static_cast<QWidget *>(ui->IB_EdCognome),
+                       static_cast<QWidget *>(ui->IB_Indirizzo),
+                       static_cast<QWidget *>(ui->IB_Localita),
+                       static_cast<QWidget *>(ui->IB_EdTipo),
+                       static_cast<QWidget *>(ui->IB_Tel),
+                       static_cast<QWidget *>(ui->IB_EdFax),
+                       static_cast<QWidget *>(ui->IB_EdCell),
+                       static_cast<QWidget *>(ui->IB_Cap),
+                       static_cast<QWidget *>(ui->IB_Email)})
         w->installEventFilter(this);
 
     FmPlaceAnag = new FormPlacement(this, QStringLiteral("AnagSection"), m_dm.iniPath());
@@ -159,7 +206,9 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
 
 TFmClienti::~TFmClienti() = default;
 
-QAction *TFmClienti::makeAction(const char *name, const QString &text, const QKeySequence &key,
+QAction *TFmClienti::makeAction(const char *name,
+                                const QString &text,
+                                const QKeySequence &key,
                                 void (TFmClienti::*handler)())
 {
     auto *action = new QAction(text, this);
@@ -167,8 +216,9 @@ QAction *TFmClienti::makeAction(const char *name, const QString &text, const QKe
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
-    connect(action, &QAction::triggered, this,
-            [this, handler] { ErrorDisplay::run([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this, [this, handler] {
+        ErrorDisplay::run([this, handler] { (this->*handler)(); });
+    });
     return action;
 }
 
@@ -216,6 +266,9 @@ void TFmClienti::Traduci(int lingua)
     apply(ui->BtnFind, 100);
     apply(ui->BtnPrn, 101);
     apply(ui->BtnFine, 102);
+    apply(StpAnag1, 103);
+    apply(ListaAnagrafiche1, 104);
+    apply(RicettaA51, 105);
 }
 
 bool TFmClienti::event(QEvent *event)
@@ -247,6 +300,11 @@ bool TFmClienti::eventFilter(QObject *watched, QEvent *event)
             auto *box = static_cast<QLineEdit *>(watched);
             ErrorDisplay::run([this, box] { IB_EdNomeExit(box); });
         }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == ui->IB_Email
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            ErrorDisplay::run([this] { IB_EmailClick(); });
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -349,8 +407,8 @@ void TFmClienti::ActEditAnagExecute()
 
 void TFmClienti::BtnSvAnagClick()
 {
-    const QString failure = tradotto(QStringLiteral("Errore (N0002) Contattare l'Amministratore!!"),
-                                     109);
+    const QString failure
+        = tradotto(QStringLiteral("Errore (N0002) Contattare l'Amministratore!!"), 109);
     ui->PagCtrlAnag->setCurrentIndex(kPaginaAnagrafica);
     ui->IB_EdCodice->setFocus();
     bool refused = false;
@@ -375,8 +433,8 @@ void TFmClienti::BtnSvAnagClick()
 void TFmClienti::ActDelAnagExecute()
 {
     const QString abandon = tradotto(QStringLiteral("Abbandonare le Modifiche?"), 106);
-    const QString remove = tradotto(QStringLiteral("Attenzione: Cancellare l'Anagrafica? Procedere?"),
-                                    107);
+    const QString remove
+        = tradotto(QStringLiteral("Attenzione: Cancellare l'Anagrafica? Procedere?"), 107);
     Dataset *anag = m_dm.IB_Anag();
     auto buttons = qScopeGuard([this] { AbilitaPulsanti(); });
     if (anag->state() == Dataset::State::Browse) {
@@ -410,8 +468,8 @@ bool TFmClienti::FormCloseQuery()
 {
     const Dataset *anag = m_dm.IB_Anag();
     if (anag->hasPendingUpdates() || anag->isEditing()) {
-        MessageService::instance().inform(
-            tradotto(QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!"), 108));
+        MessageService::instance().inform(tradotto(
+            QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!"), 108));
         return false;
     }
     return true;
@@ -464,11 +522,12 @@ void TFmClienti::IB_EdNomeExit(QLineEdit *box)
     if (box != ui->IB_EdCognome)
         return;
     const QString warning = tradotto(
-        QStringLiteral("Attenzione: Questa anagrafica è già stato inserita, controllare le operazioni"),
+        QStringLiteral(
+            "Attenzione: Questa anagrafica è già stato inserita, controllare le operazioni"),
         112);
     if (m_dm.EsisteAnagrafica(ui->IB_EdCognome->text(), ui->IB_EdNome->text()))
-        MessageService::instance().show(warning, MessageService::Kind::Warning,
-                                        MessageService::Buttons::Ok);
+        MessageService::instance().show(
+            warning, MessageService::Kind::Warning, MessageService::Buttons::Ok);
 }
 
 bool TFmClienti::IB_CellKeyPress(QChar typed)
@@ -542,7 +601,8 @@ void TFmClienti::IB_EmailExit()
         tradotto(QStringLiteral("Attenzione: l'indirizzo email potrebbe non essere stato riportato "
                                 "correttamente, controllare"),
                  110),
-        MessageService::Kind::Warning, MessageService::Buttons::Ok);
+        MessageService::Kind::Warning,
+        MessageService::Buttons::Ok);
     // Back into the box once the focus change that left it is over.
     QTimer::singleShot(0, ui->IB_Email, [box = ui->IB_Email] { box->setFocus(); });
 }
@@ -551,14 +611,15 @@ void TFmClienti::PagCtrlAnagChange(int page)
 {
     if (page != kPaginaRicette)
         return;
-    const QString warning = tradotto(QStringLiteral("Attenzione: Selezionare almeno un paziente"), 113);
+    const QString warning
+        = tradotto(QStringLiteral("Attenzione: Selezionare almeno un paziente"), 113);
     const int code = codiceAnagrafica();
     if (code != 0) {
         PatientRegistry::apriStorico(m_dm, code);
         return;
     }
-    MessageService::instance().show(warning, MessageService::Kind::Warning,
-                                    MessageService::Buttons::Ok);
+    MessageService::instance().show(
+        warning, MessageService::Kind::Warning, MessageService::Buttons::Ok);
     ui->PagCtrlAnag->setCurrentIndex(kPaginaAnagrafica);
 }
 
@@ -581,8 +642,8 @@ void TFmClienti::IB_GrPatologieCellDblClick()
 void TFmClienti::EliminaFarmClick()
 {
     const QString abandon = tradotto(QStringLiteral("Abbandonare le Modifiche?"), 114);
-    const QString remove = tradotto(QStringLiteral("Attenzione: Cancellare la ricetta, procedere?"),
-                                    115);
+    const QString remove
+        = tradotto(QStringLiteral("Attenzione: Cancellare la ricetta, procedere?"), 115);
     Dataset *storico = m_dm.IB_Anamnesi();
     auto buttons = qScopeGuard([this] { AbilitaPulsanti(); });
     if (storico->state() == Dataset::State::Browse) {
@@ -594,4 +655,44 @@ void TFmClienti::EliminaFarmClick()
         if (MessageService::instance().confirm(abandon))
             storico->cancel();
     }
+}
+
+void TFmClienti::StpAnag1Click()
+{
+    // No patient shown, no card: the print warns instead.
+    m_stampe.StampaScheda(codiceAnagrafica() != 0 ? QString::number(codiceAnagrafica())
+                                                  : QString());
+}
+
+void TFmClienti::ListaAnagrafiche1Click()
+{
+    m_stampe.StampaLista();
+}
+
+void TFmClienti::RicettaA51Click()
+{
+    m_stampe.StampaRicettario(codiceAnagrafica());
+}
+
+void TFmClienti::IB_EmailClick()
+{
+    const QString warning = tradotto(
+        QStringLiteral(
+            "Attenzione: E' necessario inserire l'indirizzo corretto per inviare una mail"),
+        111);
+    const Dataset *anag = m_dm.IB_Anag();
+    if (anag->state() != Dataset::State::Prepared && anag->state() != Dataset::State::Browse)
+        return;
+    const QString address = anag->text(QStringLiteral("E_MAIL"));
+    if (address.isEmpty()) {
+        MessageService::instance().show(
+            warning, MessageService::Kind::Warning, MessageService::Buttons::Ok);
+        return;
+    }
+    // The stored text is the address and nothing more: "?", "&", ",", spaces
+    // and the like are encoded, so it cannot add recipients, a subject or a
+    // body to the message.
+    DesktopService::instance().openUrl(
+        QStringLiteral("mailto:")
+        + QString::fromLatin1(QUrl::toPercentEncoding(address, QByteArrayLiteral("@"))));
 }

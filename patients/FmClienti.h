@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatientPrints.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -59,6 +61,15 @@ public:
     void DataFiltroDateChange();
     void IB_GrPatologieCellDblClick();
     void EliminaFarmClick();
+    // --- printouts and mail
+    void StpAnag1Click();
+    void ListaAnagrafiche1Click();
+    void RicettaA51Click();
+    // Writes to the patient shown: the stored address, and nothing else,
+    // goes to the desktop's mail program.
+    void IB_EmailClick();
+    // The printouts' engine and state (tests set where documents open).
+    PatientPrints &Stampe() { return m_stampe; }
 
     // --- routines
     // Enables the commands from the state of IB_Anag.
@@ -81,7 +92,9 @@ private:
     void FormCreate();
     bool FormCloseQuery();
     void FormClose();
-    QAction *makeAction(const char *name, const QString &text, const QKeySequence &key,
+    QAction *makeAction(const char *name,
+                        const QString &text,
+                        const QKeySequence &key,
                         void (TFmClienti::*handler)());
     // Fills province, postcode, town and the province name from a town the
     // search dialog returned.
@@ -97,6 +110,11 @@ private:
     FormPlacement *FmPlaceAnag = nullptr;
     QMenu *PopMnElimiina = nullptr;
     QAction *EliminaFarm = nullptr;
+    QMenu *PopMnStampe = nullptr;
+    QAction *StpAnag1 = nullptr;
+    QAction *ListaAnagrafiche1 = nullptr;
+    QAction *RicettaA51 = nullptr;
+    PatientPrints m_stampe;
     QLabel *StatPanel1 = nullptr;
     bool m_lostToModal = false; // the window lost the focus to one of its dialogs
     bool m_closing = false;     // on the way out: focus changes are no user's

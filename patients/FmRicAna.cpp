@@ -31,8 +31,9 @@ TFmRicAna::TFmRicAna(TDmFitox &dm, QWidget *parent)
     m_criteri->addButton(ui->LMDRGNome, PatientSearch::Nome);
     m_criteri->addButton(ui->LMDRGTelefono, PatientSearch::Telefono);
 
-    connect(ui->BtnAttRicerca, &QPushButton::clicked, this,
-            [this] { ErrorDisplay::run([this] { BtnAttRicercaClick(); }); });
+    connect(ui->BtnAttRicerca, &QPushButton::clicked, this, [this] {
+        ErrorDisplay::run([this] { BtnAttRicercaClick(); });
+    });
 
     // Enter and Escape belong to the dialog whatever control has the focus.
     const auto children = findChildren<QWidget *>();

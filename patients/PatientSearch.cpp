@@ -17,7 +17,9 @@ Statement statement(int criterion, const QString &text)
                     .arg(value);
         return s;
     }
-    const char *column = criterion == Localita ? "LOCALITA" : criterion == Nome ? "NOME" : "COGNOME";
+    const char *column = criterion == Localita ? "LOCALITA"
+                         : criterion == Nome   ? "NOME"
+                                               : "COGNOME";
     // STARTING WITH lists what LIKE 'text%' lists, without reading % and _
     // in the text as wildcards, and lets the engine use the index on the
     // upper-cased surname.

@@ -19,7 +19,8 @@ class QuickPatientPicker : public PatientPicker
 public:
     explicit QuickPatientPicker(TDmFitox &dm)
         : m_dm(dm)
-    {}
+    {
+    }
 
     std::optional<int> pickPatient(QWidget *parent) override
     {
@@ -44,17 +45,24 @@ void registerWindows(WindowRegistry &registry, TDmFitox &dm)
 {
     // The patient registry: a window of its own, opened once; every opening
     // starts on the patient page.
-    registry.add({QStringLiteral("FmClienti"), WindowRegistry::Kind::TopLevel,
+    registry.add({QStringLiteral("FmClienti"),
+                  WindowRegistry::Kind::TopLevel,
                   [&dm](QWidget *parent) { return new TFmClienti(dm, parent); },
-                  {QStringLiteral("BtnPaz")}, QStringLiteral("Gestione Pazienti"),
+                  {QStringLiteral("BtnPaz")},
+                  QStringLiteral("Gestione Pazienti"),
                   [](QWidget *window) {
-                      if (auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PagCtrlAnag")))
+                      if (auto *pages
+                          = window->findChild<QTabWidget *>(QStringLiteral("PagCtrlAnag")))
                           pages->setCurrentIndex(0);
                   },
                   {}});
-    registry.add({QStringLiteral("FmGestAnagrCli"), WindowRegistry::Kind::Modal,
-                  [&dm](QWidget *parent) { return new TFmGestAnagrCli(dm, parent); }, {},
-                  QString(), {}, {}});
+    registry.add({QStringLiteral("FmGestAnagrCli"),
+                  WindowRegistry::Kind::Modal,
+                  [&dm](QWidget *parent) { return new TFmGestAnagrCli(dm, parent); },
+                  {},
+                  QString(),
+                  {},
+                  {}});
     registry.registerPicker<PatientPicker>(std::make_shared<QuickPatientPicker>(dm));
 }
 

@@ -7,6 +7,7 @@
 #include "catalogue/Catalogue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 PrescriptionPrint::PrescriptionPrint(TDmFitox &dm)
     : m_dm(dm)
@@ -79,7 +80,20 @@ bool PrescriptionPrint::Stampa(const Composition &composition, Page page)
     rows->open();
     DatasetRtfSource a(anag);
     DatasetRtfSource b(rows);
-    m_engine.ExecuteOpen({&a, &b}, 5);
+    try {
+        m_engine.ExecuteOpen({&a, &b}, 5);
+    } catch (const RtfOpenError &e) {
+        // The prescription is filed and its document complete: say where it
+        // is, so the practitioner can still print it.
+        anag->close();
+        rows->close();
+        throw RtfError(e.message()
+                       + QStringLiteral("\n\nThe prescription was filed (number %1) and its "
+                                        "document was written to %2: open it from there to "
+                                        "print it.")
+                             .arg(composition.nrTerapia())
+                             .arg(QDir::toNativeSeparators(e.document())));
+    }
     anag->close();
     rows->close();
     return true;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Lays out a practice folder: Fitox.ini, Dati/ (databases), Report/, Stampe/,
-# Sfondi/, Documentazione/. With --demo the databases hold the demo content.
+# Lays out a practice folder: Fitox.ini, Dati/ (databases), Report/ (templates
+# and instruction manuals), Stampe/, Sfondi/, Documentazione/. With --demo the
+# databases hold the demo content.
 # Refuses to touch a folder that already holds a Fitox.ini.
 set -euo pipefail
 die() { echo "make-practice: $*" >&2; exit 1; }
@@ -21,6 +22,10 @@ for sub in Report Stampe Sfondi Documentazione; do
         cp -R "$root/install/$sub/." "$dir/$sub/" || die "cannot copy install/$sub"
     fi
 done
+
+# The instruction manuals, one per language, from the HTML guides.
+"$root/scripts/make-manuals.sh" "$root/install/Documentazione" "$dir/Report" \
+    || die "cannot write the instruction manuals"
 
 # Written last, through a temporary name: a practice without Fitox.ini is
 # one that was not finished, and the next run makes it again.

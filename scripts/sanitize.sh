@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds the test programs with AddressSanitizer and UndefinedBehaviorSanitizer
-# in their own build folder and runs the embedded-engine suite under them. The
+# Builds test programs with AddressSanitizer and UndefinedBehaviorSanitizer in
+# their own build folder and runs their embedded-engine tests under them. The
 # first error a sanitizer finds ends the test program that met it, so the
 # test fails.
-#   scripts/sanitize.sh [ctest arguments]     e.g. -R reliability
+#
+# By default the programs without windows: the platform layers (settings
+# file, text, file copy, template engine, datasets), the schema and
+# statements, the data module, and the fault and SQL input tests, which file
+# prescriptions through the services. FITONEX_SANITIZE_ALL=1 builds and runs
+# every test program, the window tests too.
+#   scripts/sanitize.sh [ctest arguments]     e.g. -R SqlInput
 # FITONEX_SANITIZE_BUILD_DIR   build folder (default build-sanitize/)
-# FITONEX_SANITIZE_CMAKE_ARGS  extra configure arguments (compiler launcher, linker)
+# FITONEX_SANITIZE_CMAKE_ARGS  extra configure arguments (generator, compiler launcher)
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${FITONEX_SANITIZE_BUILD_DIR:-$root/build-sanitize}
@@ -23,5 +29,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
     -DFITONEX_BENCH=OFF ${FITONEX_SANITIZE_CMAKE_ARGS:-} >/dev/null \
     || fail "configuring failed"
-cmake --build "$build" -j "$(nproc)" || fail "compiling failed"
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" -LE server "$@") || fail "tests failed"
+programs=(platform_test fs_test catalogue_test rtf_test dataset_test schema_test
+          statements_test demo_data_test data_test reliability_test fitonex_filing_child)
+if [ "${FITONEX_SANITIZE_ALL:-0}" = 1 ]; then
+    cmake --build "$build" -j "$(nproc)" || fail "compiling failed"
+else
+    cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" || fail "compiling failed"
+fi
+# Programs left unbuilt stand in the list as "..._NOT_BUILT" placeholders.
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" -LE server -E '_NOT_BUILT$' "$@") \
+    || fail "tests failed"

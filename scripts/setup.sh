@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Fitonex needs to build, run and test (LibreOffice
-# and poppler turn printed documents into text for the printing tests).
+# Installs the Debian packages Fitonex needs to build, run and test. Printed
+# documents open on the desktop: the word processor with its window (LibreOffice
+# Writer, which the printing tests also run headless, with poppler, to read the
+# documents back) and the desktop's opener (xdg-open, which finds the program
+# for a file type through desktop-file-utils' cache and file's type detection).
 # Idempotent: when everything is there it installs nothing.
 #   scripts/setup.sh            build, run and test with the embedded engine
 #   scripts/setup.sh --server   also the Firebird server, for the TCP tests
@@ -13,7 +16,8 @@ packages=(
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
     libssl-dev libgtest-dev libbenchmark-dev
     xvfb xauth
-    libreoffice-writer-nogui poppler-utils
+    libreoffice-writer poppler-utils
+    xdg-utils desktop-file-utils file
 )
 for option in "$@"; do
     case "$option" in

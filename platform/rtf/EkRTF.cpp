@@ -1005,8 +1005,9 @@ void TEkRTF::ExecuteOpen(const QList<RtfDataSource *> &datasets, int showCommand
     else
         reason = QStringLiteral("no program is set up to open documents");
     if (!opened) {
-        throw RtfError(QStringLiteral("Failed to open report results. Error message: ")
-                       + reason);
+        throw RtfOpenError(QStringLiteral("Failed to open report results. Error message: ")
+                               + reason,
+                           m_outFile);
     }
 }
 

@@ -119,8 +119,8 @@ public:
 
     // Fills the template and writes the output file.
     void Execute(const QList<RtfDataSource *> &datasets);
-    // Execute, then open the output; throws "Failed to open report results.
-    // Error message: <reason>" when the opener refuses.
+    // Execute, then open the output; throws RtfOpenError "Failed to open
+    // report results. Error message: <reason>" when the opener refuses.
     void ExecuteOpen(const QList<RtfDataSource *> &datasets, int showCommand);
     // The filled document without writing anything (print preview, tests).
     QByteArray render(const QList<RtfDataSource *> &datasets);

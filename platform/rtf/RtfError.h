@@ -21,3 +21,19 @@ public:
 private:
     QString m_message;
 };
+
+// The document was written but the desktop could not open it: the document
+// itself is complete at document().
+class RtfOpenError : public RtfError
+{
+public:
+    RtfOpenError(const QString &message, const QString &document)
+        : RtfError(message)
+        , m_document(document)
+    {}
+
+    const QString &document() const { return m_document; }
+
+private:
+    QString m_document;
+};

@@ -13,8 +13,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,8 @@ TEST(MainWindowPatients, OpensTheRegistryOnceInAWindowOfItsOwn)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     button->click();
-    QPointer<TFmClienti> registry =
-        qobject_cast<TFmClienti *>(WindowRegistry::find(QStringLiteral("FmClienti")));
+    QPointer<TFmClienti> registry
+        = qobject_cast<TFmClienti *>(WindowRegistry::find(QStringLiteral("FmClienti")));
     ASSERT_NE(registry, nullptr);
     EXPECT_TRUE(registry->isWindow());
     EXPECT_TRUE(registry->isVisible());

@@ -122,8 +122,13 @@ protected:
     QString buttons() const
     {
         QString out;
-        for (const char *name : {"BtnNewAnag", "BtnSvAnag", "BtnModifAnag", "BtnDelAnag", "BtnFind",
-                                 "BtnPrn", "BtnFine"})
+        for (const char *name : {"BtnNewAnag",
+                                 "BtnSvAnag",
+                                 "BtnModifAnag",
+                                 "BtnDelAnag",
+                                 "BtnFind",
+                                 "BtnPrn",
+                                 "BtnFine"})
             out += child(name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         out += child<QToolButton>("BtnFindProv")->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return out;
@@ -132,7 +137,9 @@ protected:
     {
         QStringList out;
         for (int r = 0; r < history()->rowCount(); ++r)
-            out << history()->value(r, history()->columnIndex(QStringLiteral("IDTERAPIA"))).toString();
+            out << history()
+                       ->value(r, history()->columnIndex(QStringLiteral("IDTERAPIA")))
+                       .toString();
         return out;
     }
 
@@ -165,9 +172,10 @@ TEST_F(RegistryWindow, NewPatientIsSavedAndShownAsStored)
     leave("IB_Localita");
     window->BtnSvAnagClick();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
-    EXPECT_EQ(committed(QStringLiteral("SELECT NOME || '|' || COGNOME || '|' || INDIRIZZO || '|' || "
-                                       "LOCALITA FROM ANAG WHERE CODANAG = 21")),
-              QStringLiteral("Zoë 😀|D'angelò|Via Roma 3|sAN siro"));
+    EXPECT_EQ(
+        committed(QStringLiteral("SELECT NOME || '|' || COGNOME || '|' || INDIRIZZO || '|' || "
+                                 "LOCALITA FROM ANAG WHERE CODANAG = 21")),
+        QStringLiteral("Zoë 😀|D'angelò|Via Roma 3|sAN siro"));
     EXPECT_EQ(anag()->state(), Dataset::State::Browse);
     EXPECT_EQ(anag()->rowCount(), 1);
     EXPECT_EQ(child<QLabel>("StatPanel1")->text(), QStringLiteral("D'angelò Zoë 😀"));
@@ -317,7 +325,8 @@ TEST_F(RegistryWindow, AnAddressWithoutAtSignWarnsAndKeepsTheValue)
     {
         const char *typed;
         bool warns;
-    } cases[] = {{"", false}, {"anna@example.com", false}, {"@", false}, {"anna.example.com", true}};
+    } cases[]
+        = {{"", false}, {"anna@example.com", false}, {"@", false}, {"anna.example.com", true}};
     show(1);
     window->ActEditAnagExecute();
     for (const auto &c : cases) {
@@ -469,8 +478,9 @@ TEST_F(RegistryWindow, ClosingWhileEditingIsRefused)
     show(1);
     window->ActEditAnagExecute();
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(messages.texts(),
-              QStringList{QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!")});
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList{QStringLiteral("Salvare o Abbandonare le Modifiche prima di chiudere!!")});
     window->BtnSvAnagClick();
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(anag()->isActive());

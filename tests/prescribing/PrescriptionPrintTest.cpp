@@ -5,6 +5,7 @@
 #include "PrescriptionFiling.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -119,6 +120,35 @@ TEST_F(Print, AMissingTemplateIsNamedAndNothingIsWritten)
     }
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QFile::exists(practice.dir.filePath("Stampe/WPrtRicettaA4.Doc")));
+}
+
+// A desktop with no program for the document: the message says the
+// prescription is filed and where its document is.
+TEST_F(Print, ADocumentNoProgramOpensIsFiledAndFound)
+{
+    const Composition composition = filed(QStringLiteral("2"), {1, 7});
+    PrescriptionPrint print(*dm);
+    print.engine().setOpener([](const QString &path, int, QString *reason) {
+        *reason = QStringLiteral("no program could open %1").arg(path);
+        return false;
+    });
+    const QString document = practice.dir.filePath(QStringLiteral("Stampe/WPrtRicettaA5.Doc"));
+    try {
+        print.Stampa(composition, PrescriptionPrint::Page::A5);
+        ADD_FAILURE() << "no error";
+    } catch (const RtfError &e) {
+        const QString text = e.message();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to open report results. Error message: "
+                                                   "no program could open ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("The prescription was filed (number %1)")
+                                      .arg(composition.nrTerapia())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("written to ") + QDir::toNativeSeparators(document)))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(document));
+    EXPECT_EQ(filedRows(composition.nrTerapia()), 2);
 }
 
 // The whole road on the demo practice: two pathologies filed for a patient,

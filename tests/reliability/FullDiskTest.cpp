@@ -1,4 +1,5 @@
 #include "DmFitox.h"
+#include "fs/FileCopy.h"
 
 #include "ScriptedMessages.h"
 
@@ -47,8 +48,9 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-// The disk fills up while a database file is copied over an older one: the
-// copy fails, the older file is intact and nothing half-written is left.
+// The disk fills up while a database file is copied over an older one (the
+// language copy, export, import): the copy fails, the older file is intact,
+// nothing half-written is left, and the copy says why in the system's words.
 TEST(FullDisk, CopyingADatabaseLeavesThePreviousFileIntact)
 {
     ScriptedMessages messages;
@@ -66,15 +68,19 @@ TEST(FullDisk, CopyingADatabaseLeavesThePreviousFileIntact)
         ASSERT_EQ(s.write(big), big.size());
         ASSERT_EQ(t.write(old), old.size());
     }
+    const QStringList files{"DBFitox.gdb", "DBFitox_ENG.gdb"};
     bool copied = true;
+    FileCopy::Result replaced;
     {
         const DiskSpace full(1 << 20);
         copied = dm.CopiaFile(source, target, 1);
+        replaced = FileCopy::replace(source, target);
     }
     EXPECT_FALSE(copied) << "a copy that did not fit was reported as done";
+    EXPECT_EQ(replaced.status, FileCopy::Result::Status::Failed);
+    EXPECT_FALSE(replaced.error.isEmpty());
     EXPECT_EQ(readAll(target), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"DBFitox.gdb", "DBFitox_ENG.gdb"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
     // With room again the same copy goes through.
     EXPECT_TRUE(dm.CopiaFile(source, target, 1));
     EXPECT_EQ(readAll(target), big);

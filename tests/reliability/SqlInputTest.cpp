@@ -1,5 +1,6 @@
 #include "Filing.h"
 #include "KnowledgeStore.h"
+#include "RemedyStore.h"
 #include "FrmRicerca.h"
 #include "PatientSearch.h"
 
@@ -232,6 +233,40 @@ TEST_P(SqlInput, PhraseIsStoredExactly)
     seek.setDataset(phrases);
     ASSERT_GE(seek.seek(text), 0);
     EXPECT_EQ(phrases->text(QStringLiteral("DES_PRESC")).toUpper(), text.toUpper());
+}
+
+// A remedy whose composition holds the text (in upper case, one of the
+// spellings the search tries) is found by the remedy window's text search,
+// which lists nothing whose text does not hold it.
+TEST_P(SqlInput, RemedyTextSearchFindsTheTextOnly)
+{
+    const QString text = GetParam().text;
+    Dataset *remedies = dm->IB_Farmaci();
+    remedies->close();
+    remedies->setSql(QStringLiteral("SELECT * FROM FARMACI"));
+    remedies->open();
+    const int before = remedies->rowCount();
+    remedies->append();
+    const int code = dm->MaxCodTb() + 1;
+    remedies->setValue(QStringLiteral("IDFARMACO"), code);
+    remedies->setValue(QStringLiteral("DESCRIZIONE"), QStringLiteral("Prova"));
+    remedies->setValue(QStringLiteral("COMPOSIZIONE"), QStringLiteral("prima ") + text.toUpper() + " dopo");
+    KnowledgeStore::saveRow(*dm, remedies);
+
+    const RemedyStore::Search s = RemedyStore::textSearch(QStringLiteral("COMPOSIZIONE"), text);
+    TfrmRicerca frm(dm->IBTransaction(), 0);
+    frm.KeepSqlCase = true;
+    ASSERT_TRUE(frm.openList(s.sql, s.params));
+    Dataset *q = frm.IB_QryElenco();
+    bool found = false;
+    for (int r = 0; r < q->rowCount(); ++r) {
+        const QString composition =
+            q->value(r, q->columnIndex(QStringLiteral("COMPOSIZIONE"))).toString();
+        EXPECT_TRUE(composition.contains(text, Qt::CaseInsensitive)) << "listed too much";
+        found = found || q->value(r, q->columnIndex(QStringLiteral("IDFARMACO"))).toInt() == code;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(scalar(dm->IB_DbFitox(), "SELECT COUNT(*) FROM FARMACI").toInt(), before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SqlInput, ::testing::ValuesIn(kTyped),
