@@ -162,9 +162,17 @@ TEST(DmFitoxStartup, RelativeDirDataIsTheFolderInsideThePractice)
     ASSERT_TRUE(p.dbs.isValid()) << p.dbs.error().toStdString();
     const QString dati = QDir(p.dir.path()).filePath(QStringLiteral("Dati"));
     ASSERT_TRUE(QDir().mkpath(dati));
-    for (const char *file : {"DBFitox.gdb", "DBFxRicette.gdb"})
-        ASSERT_TRUE(QFile::copy(QDir(p.dbs.dir()).filePath(QLatin1String(file)),
-                                dati + QLatin1Char('/') + QLatin1String(file)));
+    // A database server reads the copies under its own account.
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                          | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto folder = everyone | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(p.dir.path(), folder));
+    ASSERT_TRUE(QFile::setPermissions(dati, folder));
+    for (const char *file : {"DBFitox.gdb", "DBFxRicette.gdb"}) {
+        const QString copy = dati + QLatin1Char('/') + QLatin1String(file);
+        ASSERT_TRUE(QFile::copy(QDir(p.dbs.dir()).filePath(QLatin1String(file)), copy));
+        ASSERT_TRUE(QFile::setPermissions(copy, everyone));
+    }
     const QString ini = p.ini();
     IniFile(ini).writeString(QStringLiteral("Install"), QStringLiteral("DirData"),
                              QStringLiteral("Dati\\"));
