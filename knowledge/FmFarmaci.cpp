@@ -132,28 +132,13 @@ QString TFmFarmaci::tr2(const QString &italian, int entry) const
 void TFmFarmaci::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Inside the main window activation is the frame's, announced by its area.
-    if (m_watchingFrame)
-        return;
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QMdiArea *area = frame ? frame->mdiArea() : nullptr;
-    if (!area)
-        return;
-    m_watchingFrame = true;
-    connect(area, &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow *active) {
-        if (active == frame)
-            ErrorDisplay::run([this] { FormActivate(); });
-    });
-    if (area->activeSubWindow() == frame)
-        ErrorDisplay::run([this] { FormActivate(); });
+    m_activation.shown();
 }
 
 void TFmFarmaci::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // A window of its own (not inside the main window) is activated directly.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_watchingFrame)
-        ErrorDisplay::run([this] { FormActivate(); });
+    m_activation.changed(event);
 }
 
 void TFmFarmaci::FormActivate()

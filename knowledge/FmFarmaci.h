@@ -2,6 +2,9 @@
 
 #include "RemedyCard.h"
 
+#include "ui/ErrorDisplay.h"
+#include "ui/WindowActivation.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -73,5 +76,5 @@ private:
     TDmFitox &m_dm;
     RemedyCard m_card;
     bool m_readOnlyUser = false; // type 2: browse, search and print only
-    bool m_watchingFrame = false;
+    WindowActivation m_activation{this, [this] { ErrorDisplay::run([this] { FormActivate(); }); }};
 };

@@ -1,4 +1,5 @@
 #include "FmClienti.h"
+
 #include "ui_FmClienti.h"
 
 #include "DmFitox.h"
@@ -6,6 +7,7 @@
 #include "FrmRicerca.h"
 #include "Glyphs.h"
 #include "NameCase.h"
+#include "PatientForms.h"
 #include "PatientRegistry.h"
 #include "catalogue/Catalogue.h"
 #include "db/Dataset.h"
@@ -35,18 +37,8 @@ namespace {
 const int kPaginaAnagrafica = 0;
 const int kPaginaRicette = 1;
 
-// A focus change the user made inside the window, as opposed to the window
-// losing or regaining the focus (a message box, another program).
-bool movedByUser(const QEvent *event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+using PatientForms::movedByUser;
+using PatientForms::textOrNull;
 
 } // namespace
 

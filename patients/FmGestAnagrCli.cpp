@@ -1,10 +1,12 @@
 #include "FmGestAnagrCli.h"
+
 #include "ui_FmGestAnagrCli.h"
 
 #include "DmFitox.h"
 #include "FrmRicerca.h"
 #include "Glyphs.h"
 #include "NameCase.h"
+#include "PatientForms.h"
 #include "PatientRegistry.h"
 #include "catalogue/Catalogue.h"
 #include "db/Dataset.h"
@@ -26,19 +28,8 @@ const QString kAllPatients = QStringLiteral("SELECT * FROM ANAG ORDER BY COGNOME
 const QString kPickedPatient =
     QStringLiteral("SELECT * FROM ANAG WHERE CODANAG = :CodCli ORDER BY COGNOME");
 
-// A focus change the user made inside the window, as opposed to the window
-// losing or regaining the focus (a message box, another program): only the
-// former enters or leaves a box.
-bool movedByUser(const QEvent *event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+using PatientForms::movedByUser;
+using PatientForms::textOrNull;
 
 } // namespace
 

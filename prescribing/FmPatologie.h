@@ -4,6 +4,9 @@
 #include "PrescriptionFiling.h"
 #include "PrescriptionPrint.h"
 
+#include "ui/ErrorDisplay.h"
+#include "ui/WindowActivation.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -71,5 +74,5 @@ private:
     Composition m_composition;
     PrescriptionFiling m_filing;
     PrescriptionPrint m_print;
-    bool m_watchingFrame = false;
+    WindowActivation m_activation{this, [this] { ErrorDisplay::run([this] { FormActivate(); }); }};
 };
