@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPointer>
 
+#include "LoggedInSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,15 +30,7 @@ TEST(MainWindowFine, AsksBeforeAComposedPrescriptionIsLost)
     TDmFitox dm(env);
     prescribing::registerWindows(WindowRegistry::instance(), dm);
     auto window = std::make_unique<TFmMain>(dm);
-    TFmMain::Steps steps;
-    steps.selectLanguage = [] { return false; };
-    steps.login = [&dm] {
-        dm.setNomeUtente(QStringLiteral("Tester"));
-        dm.setTipoUtente(1);
-        return true;
-    };
-    steps.endProgram = [] {};
-    ASSERT_TRUE(window->FormCreate(steps));
+    ASSERT_TRUE(window->FormCreate(loggedInSteps(dm)));
     window->show();
 
     window->BtnPatoClick();

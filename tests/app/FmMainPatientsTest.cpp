@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "LoggedInSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,15 +32,7 @@ TEST(MainWindowPatients, OpensTheRegistryOnceInAWindowOfItsOwn)
     TDmFitox dm(env);
     patients::registerWindows(WindowRegistry::instance(), dm);
     auto window = std::make_unique<TFmMain>(dm);
-    TFmMain::Steps steps;
-    steps.selectLanguage = [] { return false; };
-    steps.login = [&dm] {
-        dm.setNomeUtente(QStringLiteral("Tester"));
-        dm.setTipoUtente(1);
-        return true;
-    };
-    steps.endProgram = [] {};
-    ASSERT_TRUE(window->FormCreate(steps));
+    ASSERT_TRUE(window->FormCreate(loggedInSteps(dm)));
     window->show();
 
     auto *button = window->findChild<QToolButton *>(QStringLiteral("BtnPaz"));

@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include "LoggedInSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,15 +40,7 @@ TEST(MainWindowRemedies, CommandsAndTheComposerOpenTheRemedyWindowWithTheirFilte
     env.iniPath = practice.ini(QStringLiteral("ChekLNG=0\r\n"));
     TDmFitox dm(env);
     auto window = std::make_unique<TFmMain>(dm);
-    TFmMain::Steps steps;
-    steps.selectLanguage = [] { return false; };
-    steps.login = [&dm] {
-        dm.setNomeUtente(QStringLiteral("Tester"));
-        dm.setTipoUtente(1);
-        return true;
-    };
-    steps.endProgram = [] {};
-    ASSERT_TRUE(window->FormCreate(steps));
+    ASSERT_TRUE(window->FormCreate(loggedInSteps(dm)));
     window->show();
 
     // Without the knowledge folder's entries the remedy command is off.
