@@ -3,17 +3,15 @@
 #include "DmFitox.h"
 #include "Modal.h"
 #include "ScriptedMessages.h"
-#include "TestDatabases.h"
+#include "TestPractice.h"
 #include "catalogue/Catalogue.h"
 #include "crypto/PasswordDigest.h"
 #include "ini/IniFile.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,24 +29,15 @@ const QString kAgainIt = QStringLiteral(
 class Login : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dbs.isValid()) << dbs.error().toStdString(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(practice.dbs.isValid()) << practice.dbs.error().toStdString();
+    }
 
     // Writes Fitox.ini (extra lines go to the end) and starts the data module.
     TDmFitox &start(const QString &extra = QString())
     {
-        QString dirData = dbs.dir();
-        dirData.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        QFile f(iniPath);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[Install]\r\nDirData=%1\r\nServer=%2\r\nFileGdb=DBFitox.gdb\r\n"
-                               "FileGdbRic=DBFxRicette.gdb\r\nDbUser=%3\r\nDbPassword=%4\r\n%5")
-                    .arg(dirData,
-                         TestDatabases::serverPrefix(),
-                         qEnvironmentVariable("FITONEX_TEST_DB_USER", "SYSDBA"),
-                         qEnvironmentVariable("FITONEX_TEST_DB_PASSWORD", "bluecrown"),
-                         extra)
-                    .toUtf8());
-        f.close();
+        iniPath = practice.ini(extra);
         TDmFitox::Environment env;
         env.iniPath = iniPath;
         dm = std::make_unique<TDmFitox>(env);
@@ -110,9 +99,8 @@ protected:
     }
 
     ScriptedMessages messages;
-    TestDatabases dbs{TestDatabases::Kind::Empty};
-    QTemporaryDir dir;
-    QString iniPath = dir.filePath(QStringLiteral("Fitox.ini"));
+    TestPractice practice{TestDatabases::Kind::Empty};
+    QString iniPath;
     std::unique_ptr<TDmFitox> dm;
 };
 

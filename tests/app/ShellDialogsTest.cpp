@@ -5,7 +5,7 @@
 #include "DmForPrinter.h"
 #include "Modal.h"
 #include "ScriptedMessages.h"
-#include "TestDatabases.h"
+#include "TestPractice.h"
 #include "TestSql.h"
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
@@ -61,23 +61,14 @@ void PrintTo(const ChoiceCase &c, std::ostream *os)
 class LanguageChoice : public ::testing::TestWithParam<ChoiceCase>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dbs.isValid()) << dbs.error().toStdString(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(practice.dbs.isValid()) << practice.dbs.error().toStdString();
+    }
 
     TDmFitox &start(const QString &fileGdbRic = QStringLiteral("DBFxRicette.gdb"))
     {
-        QString dirData = dbs.dir();
-        dirData.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        QFile f(iniPath);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[Install]\r\nDirData=%1\r\nServer=%2\r\nFileGdb=DBFitox.gdb\r\n"
-                               "FileGdbRic=%3\r\nDbUser=%4\r\nDbPassword=%5\r\n")
-                    .arg(dirData,
-                         TestDatabases::serverPrefix(),
-                         fileGdbRic,
-                         qEnvironmentVariable("FITONEX_TEST_DB_USER", "SYSDBA"),
-                         qEnvironmentVariable("FITONEX_TEST_DB_PASSWORD", "bluecrown"))
-                    .toUtf8());
-        f.close();
+        iniPath = practice.ini(QString(), QStringLiteral("DBFitox.gdb"), fileGdbRic);
         TDmFitox::Environment env;
         env.iniPath = iniPath;
         dm = std::make_unique<TDmFitox>(env);
@@ -87,13 +78,13 @@ protected:
 
     QString copyPath(const QString &tag) const
     {
-        return dbs.dir() + QStringLiteral("/DBFitox_") + tag + QStringLiteral(".gdb");
+        return practice.dbs.dir() + QStringLiteral("/DBFitox_") + tag + QStringLiteral(".gdb");
     }
 
     // The first pathology's name in the copy of a language.
     QString firstPathologyOf(const QString &tag)
     {
-        return scalarText(dbs.open(copyPath(tag)), kFirstPathology);
+        return scalarText(practice.dbs.open(copyPath(tag)), kFirstPathology);
     }
 
     bool chekLngWritten() const
@@ -102,9 +93,8 @@ protected:
     }
 
     ScriptedMessages messages;
-    TestDatabases dbs{TestDatabases::Kind::Demo};
-    QTemporaryDir dir;
-    QString iniPath = dir.filePath(QStringLiteral("Fitox.ini"));
+    TestPractice practice{TestDatabases::Kind::Demo};
+    QString iniPath;
     std::unique_ptr<TDmFitox> dm;
 };
 
@@ -180,7 +170,7 @@ TEST_P(LanguageChoice, StoresTheLanguageAndLeavesAUsableKnowledgeBase)
     EXPECT_NO_THROW(dm->IB_Patologie()->open());
     EXPECT_GT(dm->IB_Patologie()->rowCount(), 0);
     // No copy is left behind in the data folder.
-    EXPECT_TRUE(QDir(dbs.dir())
+    EXPECT_TRUE(QDir(practice.dbs.dir())
                     .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
 }

@@ -3,7 +3,7 @@
 
 #include "Modal.h"
 #include "ScriptedMessages.h"
-#include "TestDatabases.h"
+#include "TestPractice.h"
 #include "db/DbError.h"
 #include "dbwidgets/DataGrid.h"
 #include "dbwidgets/DatasetModel.h"
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,31 +29,18 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
 namespace {
 
 // The demo practice opened by the data module, whose queries carry the
-// presentation lists the callers hand to the dialog. The working folder is a
-// temporary one, where the dialog keeps its placement in Fitox.ini.
+// presentation lists the callers hand to the dialog. The working folder is
+// the practice's, where the dialog keeps its placement in Fitox.ini.
 class FrmRicercaTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dbs.isValid()) << dbs.error().toStdString();
+        ASSERT_TRUE(practice.dbs.isValid()) << practice.dbs.error().toStdString();
         previousDir = QDir::currentPath();
-        QDir::setCurrent(work.path());
-        QString dirData = dbs.dir();
-        dirData.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        const QString ini = work.filePath(QStringLiteral("settings.ini"));
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[Install]\r\nDirPrg=%1\r\nDirData=%2\r\nServer=%3\r\n"
-                               "FileGdb=DBFitox.gdb\r\nFileGdbRic=DBFxRicette.gdb\r\n"
-                               "DbUser=%4\r\nDbPassword=%5\r\n")
-                    .arg(work.path(), dirData, TestDatabases::serverPrefix(),
-                         qEnvironmentVariable("FITONEX_TEST_DB_USER", "SYSDBA"),
-                         qEnvironmentVariable("FITONEX_TEST_DB_PASSWORD", "bluecrown"))
-                    .toUtf8());
-        f.close();
+        QDir::setCurrent(practice.dir.path());
         TDmFitox::Environment env;
-        env.iniPath = ini;
+        env.iniPath = practice.ini();
         dm = std::make_unique<TDmFitox>(env);
         ASSERT_TRUE(dm->IB_DbFitox().isOpen());
         ASSERT_TRUE(dm->IB_Ricettario().isOpen());
@@ -101,8 +87,7 @@ protected:
     }
 
     ScriptedMessages messages;
-    TestDatabases dbs{TestDatabases::Kind::Demo};
-    QTemporaryDir work;
+    TestPractice practice{TestDatabases::Kind::Demo};
     QString previousDir;
     std::unique_ptr<TDmFitox> dm;
 };
