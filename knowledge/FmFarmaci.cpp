@@ -51,9 +51,12 @@ TFmFarmaci::TFmFarmaci(TDmFitox &dm, QWidget *parent)
     connect(ds, &Dataset::reset, this, [this] { DsFarmaciDataChange(); });
 
     ui->IB_IncRicGen->setStyleSheet(QStringLiteral("background-color: #B8CCA4;"));
+    // The title row is #69874B with white bold titles, whatever the skin
+    // gives other grids, and green also past the last column.
     ui->IB_GrPatologie->setStyleSheet(QStringLiteral(
         "QTableView { selection-background-color: #B8CCA4; selection-color: black; }"
-        "QHeaderView::section { color: #69874B; font-weight: bold; }"));
+        "QHeaderView { background-color: #69874B; }"
+        "QHeaderView::section { background-color: #69874B; color: white; font-weight: bold; }"));
 
     ui->BtnNewArt->setIcon(EditGlyphs::nuovo());
     ui->BtnModifArt->setIcon(EditGlyphs::modifica());

@@ -17,6 +17,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/FormPlacement.h"
 #include "ui/MessageService.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -581,8 +582,7 @@ void TFmClienti::BtnFindProvClick()
 {
     if (!m_dm.IB_Anag()->isEditing())
         return;
-    setCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([this] { unsetCursor(); });
+    const WaitCursor wait(this);
     scriviLocalita(cercaLocalita(QStringLiteral("SELECT * FROM V_PROVCOMU"), {}));
 }
 
@@ -592,8 +592,7 @@ void TFmClienti::IB_CapKeyPress()
     Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const WaitCursor wait;
     ui->IB_Localita->setFocus();
     scriviLocalita(cercaLocalita(QStringLiteral("SELECT * FROM V_PROVCOMU WHERE COD_COM = :Cap"),
                                  {{QStringLiteral("Cap"), anag->text(QStringLiteral("CAP"))}}));

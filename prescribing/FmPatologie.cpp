@@ -8,27 +8,16 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/FormPlacement.h"
 #include "ui/MessageService.h"
+#include "ui/WaitCursor.h"
 #include "Pickers.h"
 #include "ui/WindowRegistry.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-
-namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 TFmPatologie::TFmPatologie(TDmFitox &dm, QWidget *parent)
     : QWidget(parent)

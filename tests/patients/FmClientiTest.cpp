@@ -443,6 +443,43 @@ TEST_F(RegistryWindow, EnterInThePostcodeBoxListsItsTownsOnlyWhileEditing)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The town button waits on this window only (the list it opens is not under
+// an hourglass) and gives the window its cursor back, picked or not.
+TEST_F(RegistryWindow, TownButtonWaitsOnTheWindowAlone)
+{
+    show(1);
+    window->ActEditAnagExecute();
+    Qt::CursorShape whileListed = Qt::BlankCursor;
+    const QCursor *screenWhileListed = nullptr;
+    ModalScript script;
+    const auto pick = [&](const QString &town) {
+        script.then([&, town](QWidget *w) {
+            auto *frm = qobject_cast<TfrmRicerca *>(w);
+            ASSERT_NE(frm, nullptr);
+            whileListed = window->cursor().shape();
+            screenWhileListed = QApplication::overrideCursor();
+            if (town.isEmpty()) {
+                QTest::keyClick(frm, Qt::Key_Escape);
+                return;
+            }
+            ASSERT_TRUE(frm->IB_QryElenco()->locate(QStringLiteral("DES_COM"), town));
+            QTest::keyClick(frm, Qt::Key_Return);
+        });
+    };
+    pick(QStringLiteral("Vipiteno"));
+    child<QToolButton>("BtnFindProv")->click();
+    EXPECT_EQ(whileListed, Qt::WaitCursor);
+    EXPECT_EQ(screenWhileListed, nullptr);
+    EXPECT_EQ(anag()->text(QStringLiteral("LOCALITA")), QStringLiteral("Vipiteno"));
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+
+    pick(QString());
+    child<QToolButton>("BtnFindProv")->click();
+    EXPECT_EQ(whileListed, Qt::WaitCursor);
+    EXPECT_EQ(anag()->text(QStringLiteral("LOCALITA")), QStringLiteral("Vipiteno"));
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(RegistryWindow, FindLoadsThePatientPickedAndEscapeKeepsTheWindow)
 {
     show(1);
