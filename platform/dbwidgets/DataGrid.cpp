@@ -1,17 +1,20 @@
 #include "DataGrid.h"
 
 #include "DatasetModel.h"
+#include "FieldText.h"
 
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "ui/MessageService.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -26,41 +29,48 @@ QVariantList rowValues(const Dataset &d, int row)
 }
 
 // The width of a text as the sum of its characters' advances, each looked
-// up once: close to the shaped width for the names and numbers of a grid,
-// and far cheaper to find for a column's widest value.
+// up once. For text in the Latin alphabets this is the width it is drawn
+// with (at most a pixel or two wider, where a pair of letters is kerned),
+// found without shaping the text; `exact` tells when the text holds other
+// characters, whose joined forms only shaping knows.
 class AdvanceSum
 {
 public:
-    explicit AdvanceSum(const QFontMetrics &metrics)
-        : m_metrics(metrics)
+    explicit AdvanceSum(const QFont &font)
+        : m_metrics(font)
     {
         m_latin.fill(-1);
     }
 
-    int width(const QString &text)
+    int width(const QString &text, bool *exact)
     {
-        int w = 0;
+        qreal w = 0;
+        *exact = true;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u < m_latin.size()) {
-                int &a = m_latin[u];
+                qreal &a = m_latin[u];
                 if (a < 0)
                     a = m_metrics.horizontalAdvance(c);
                 w += a;
                 continue;
             }
+            *exact = false;
             auto it = m_other.constFind(u);
             if (it == m_other.constEnd())
                 it = m_other.insert(u, m_metrics.horizontalAdvance(c));
             w += it.value();
         }
-        return w;
+        return int(std::ceil(w));
     }
 
+    // The width a text is drawn with.
+    int shaped(const QString &text) const { return int(std::ceil(m_metrics.horizontalAdvance(text))); }
+
 private:
-    const QFontMetrics &m_metrics;
-    std::array<int, 256> m_latin;
-    QHash<char16_t, int> m_other;
+    const QFontMetricsF m_metrics;
+    std::array<qreal, 256> m_latin;
+    QHash<char16_t, qreal> m_other;
 };
 
 } // namespace
@@ -121,39 +131,45 @@ void DataGrid::applyWidths()
     if (!m_model || !m_model->dataset())
         return;
     const Presentation &p = m_model->dataset()->presentation();
-    const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
     // A column the presentation gives no width fits its title and the
     // values of the first rows (bold: the current row is), within a limit.
+    // Shaping every value would cost more than fetching the rows: widths
+    // are sums of character advances, and only a text outside the Latin
+    // alphabets is measured as it will be drawn.
+    AdvanceSum titles(horizontalHeader()->font());
     QFont bold = font();
     bold.setBold(true);
-    const QFontMetrics cellMetrics(bold);
-    AdvanceSum estimate(cellMetrics);
+    AdvanceSum cells(bold);
     const int sampled = qMin(m_model->rowCount(), 200);
     const int widest = 300;
     const int padding = 12;
+    const Dataset *d = m_model->dataset();
     for (int s = 0; s < m_model->columnCount(); ++s) {
-        const int w = p.width(m_model->columnName(s));
+        const QString name = m_model->columnName(s);
+        const int w = p.width(name);
         if (w > 0) {
             setColumnWidth(s, w);
             continue;
         }
         // Room for the bold title and the sort arrow beside it.
-        int fit = titleMetrics.horizontalAdvance(m_model->title(s)) * 11 / 10 + 28;
-        // Shaping every value would cost more than fetching the rows: the
-        // widest value is picked by its characters' advances, and only that
-        // one is measured as it will be drawn.
-        QString widestText;
-        int widestEstimate = 0;
-        for (int r = 0; r < sampled && widestEstimate + padding < widest; ++r) {
-            const QString text = m_model->data(m_model->index(r, s)).toString();
-            const int e = estimate.width(text);
-            if (e > widestEstimate) {
-                widestEstimate = e;
-                widestText = text;
-            }
+        const QString title = m_model->title(s);
+        bool exact = true;
+        int titleWidth = titles.width(title, &exact);
+        if (!exact)
+            titleWidth = titles.shaped(title);
+        int fit = titleWidth * 11 / 10 + 28;
+        // The texts are the grid's own (a check-box column shows none), made
+        // without asking the model for each cell.
+        const int column = m_model->datasetColumn(s);
+        const QString format = p.displayFormat(name);
+        const int rows = p.booleanColumn(name) ? 0 : sampled;
+        for (int r = 0; r < rows && fit < widest; ++r) {
+            const QString text = FieldText::display(d->value(r, column), format);
+            int textWidth = cells.width(text, &exact);
+            if (!exact)
+                textWidth = cells.shaped(text);
+            fit = qMax(fit, textWidth + padding);
         }
-        if (!widestText.isEmpty())
-            fit = qMax(fit, cellMetrics.horizontalAdvance(widestText) + padding);
         setColumnWidth(s, qBound(64, fit, widest));
     }
 }
