@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "DmFitox.h"
 #include "DmForPrinter.h"
+#include "FmRicAna.h"
 #include "FrmRicerca.h"
 #include "PatientPrints.h"
 #include "PatientRegistry.h"
@@ -206,6 +207,8 @@ double elapsedMs(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// One run takes a few milliseconds and single runs scatter widely on a
+// shared machine: the median of 15 keeps the ratios steady.
 void runs(benchmark::internal::Benchmark *b)
 {
     b->ArgName("large")
@@ -214,28 +217,45 @@ void runs(benchmark::internal::Benchmark *b)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->Repetitions(7)
+        ->Repetitions(15)
         ->DisplayAggregatesOnly(true);
 }
 
-// --- the patient search: the dialog's list as the search dialog fills it
-std::unique_ptr<TfrmRicerca> makeDialog(TDmFitox &dm)
+// --- the patient search: the dialog's list as the search dialog fills it,
+// the dialog set up as the patient search sets it up
+std::unique_ptr<TfrmRicerca> makeDialog(TDmFitox &dm, PatientSearch::Statement *s)
 {
     auto dialog = std::make_unique<TfrmRicerca>(dm.IBTransaction(), 0);
-    dialog->setPresentation(dm.IB_Anag()->presentation());
-    dialog->setOrderingItemNo(2);
-    dialog->setTransaction(dm.IBTransaction1());
+    *s = TFmRicAna::prepareSearch(*dialog, dm, PatientSearch::Cognome, g_prefix.toLower());
     return dialog;
+}
+
+// The ORDER BY the dialog's list runs with, read from a list once filled: the
+// bare fetches below send the same statement.
+QString listOrder(TDmFitox &dm)
+{
+    PatientSearch::Statement s;
+    auto dialog = makeDialog(dm, &s);
+    if (!dialog->openList(s.sql, s.params))
+        die(QStringLiteral("no rows"));
+    const Presentation &p = dialog->IB_QryElenco()->presentation();
+    return p.orderingExpression(p.orderingItemNo);
+}
+
+// The search's statement with the surname prefix written in `value`.
+QString searchStatement(TDmFitox &dm, const QString &value)
+{
+    return QStringLiteral("SELECT * FROM ANAG WHERE UPPER(COGNOME) STARTING WITH %1 ORDER BY %2")
+        .arg(value, listOrder(dm));
 }
 
 void BM_SurnamePrefixSearch(benchmark::State &state)
 {
     TDmFitox &dm = module(int(state.range(0)));
-    const PatientSearch::Statement s
-        = PatientSearch::statement(PatientSearch::Cognome, g_prefix.toLower());
     int rows = 0;
     for (auto _ : state) {
-        auto dialog = makeDialog(dm);
+        PatientSearch::Statement s;
+        auto dialog = makeDialog(dm, &s);
         QElapsedTimer t;
         t.start();
         if (!dialog->openList(s.sql, s.params))
@@ -247,15 +267,14 @@ void BM_SurnamePrefixSearch(benchmark::State &state)
 }
 BENCHMARK(BM_SurnamePrefixSearch)->Apply(runs);
 
-// The same rows through a bare forward-only query: every column, as the
-// dialog fetches them (its grid shows 12 of the 18, but a pick reads the
-// row by position, so the statement stays SELECT *).
+// The same rows through a bare forward-only query of the same statement:
+// every column, as the dialog fetches them (its grid shows 12 of the 18,
+// but a pick reads the row by position, so the statement stays SELECT *).
 void BM_SurnamePrefixBareFetch(benchmark::State &state)
 {
     TDmFitox &dm = module(int(state.range(0)));
-    const QString sql = QStringLiteral("SELECT * FROM ANAG WHERE UPPER(COGNOME) STARTING WITH "
-                                       "'%1' ORDER BY COGNOME")
-                            .arg(QString(g_prefix).replace(u'\'', QStringLiteral("''")));
+    const QString sql = searchStatement(
+        dm, QStringLiteral("'%1'").arg(QString(g_prefix).replace(u'\'', QStringLiteral("''"))));
     int rows = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -272,8 +291,7 @@ BENCHMARK(BM_SurnamePrefixBareFetch)->Apply(runs);
 void BM_SurnamePrefixBareBound(benchmark::State &state)
 {
     TDmFitox &dm = module(int(state.range(0)));
-    const QString sql = QStringLiteral("SELECT * FROM ANAG WHERE UPPER(COGNOME) STARTING WITH "
-                                       "CAST(? AS VARCHAR(8191)) ORDER BY COGNOME");
+    const QString sql = searchStatement(dm, QStringLiteral("CAST(? AS VARCHAR(8191))"));
     int rows = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -297,14 +315,14 @@ void BM_SurnamePrefixBareBound(benchmark::State &state)
 }
 BENCHMARK(BM_SurnamePrefixBareBound)->Apply(runs);
 
-// The data layer alone: the dataset opened with the statement and its
-// parameter, without the search dialog around it.
+// The data layer alone: the dataset opened with the statement, its
+// parameter and the list's order, without the search dialog around it.
 void BM_SurnamePrefixDataset(benchmark::State &state)
 {
     TDmFitox &dm = module(int(state.range(0)));
     const PatientSearch::Statement s = PatientSearch::statement(PatientSearch::Cognome, g_prefix);
     Dataset rows(QStringLiteral("bench"), dm.IBTransaction1());
-    rows.setSql(s.sql);
+    rows.setSql(SqlText::withoutOrderBy(s.sql) + QStringLiteral("\nORDER BY ") + listOrder(dm));
     for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
         rows.setParam(it.key(), it.value());
     for (auto _ : state) {

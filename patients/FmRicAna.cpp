@@ -87,16 +87,7 @@ void TFmRicAna::BtnAttRicercaClick()
     // the text then stays in the box for correction.
     QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
     const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->FieldsGridLabel().clear();
-    frm->OrderingItems().clear();
-    frm->OrderingLinks().clear();
-    frm->SearchingLinks().clear();
-    // The patient code comes first, one pixel wide: it is value 0 of a pick.
-    frm->setPresentation(m_dm.IB_Anag()->presentation());
-    frm->setOrderingItemNo(2);
-    frm->setTransaction(m_dm.IBTransaction1());
-    frm->Results().clear();
-    const PatientSearch::Statement s = PatientSearch::statement(criterio(), ui->Ricerca->text());
+    const PatientSearch::Statement s = prepareSearch(*frm, m_dm, criterio(), ui->Ricerca->text());
     frm->Execute(s.sql, s.params);
     const bool picked = frm && frm->modalResult() == TfrmRicerca::ModalResult::Ok;
     if (picked)
@@ -105,6 +96,22 @@ void TFmRicAna::BtnAttRicercaClick()
     ui->Ricerca->clear();
     if (picked)
         accept();
+}
+
+PatientSearch::Statement TFmRicAna::prepareSearch(TfrmRicerca &frm, TDmFitox &dm, int criterion,
+                                                 const QString &text)
+{
+    frm.FieldsGridLabel().clear();
+    frm.OrderingItems().clear();
+    frm.OrderingLinks().clear();
+    frm.SearchingLinks().clear();
+    // The patient code comes first, one pixel wide: it is value 0 of a pick.
+    frm.setPresentation(dm.IB_Anag()->presentation());
+    frm.setOrderingItemNo(2);
+    PatientSearch::orderMatches(frm.OrderingItems(), criterion, text);
+    frm.setTransaction(dm.IBTransaction1());
+    frm.Results().clear();
+    return PatientSearch::statement(criterion, text);
 }
 
 bool TFmRicAna::FormKeyDown(int key)

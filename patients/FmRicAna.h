@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatientSearch.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -7,6 +9,7 @@
 
 class QButtonGroup;
 class TDmFitox;
+class TfrmRicerca;
 
 namespace Ui {
 class TFmRicAna;
@@ -43,6 +46,12 @@ public:
     bool FormKeyDown(int key);
 
     void Traduci(int lingua);
+
+    // Sets up a search dialog the way a search of this dialog runs it (the
+    // patient query's lists, ordered by surname, on the prescription
+    // database) and returns the statement to run for the criterion and text.
+    static PatientSearch::Statement prepareSearch(TfrmRicerca &frm, TDmFitox &dm, int criterion,
+                                                  const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

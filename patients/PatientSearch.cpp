@@ -28,4 +28,16 @@ Statement statement(int criterion, const QString &text)
     return s;
 }
 
+void orderMatches(QList<Presentation::OrderingItem> &items, int criterion, const QString &text)
+{
+    if (criterion != Telefono && text.isEmpty())
+        return;
+    for (Presentation::OrderingItem &item : items) {
+        if (item.name.compare(QLatin1String("COGNOME"), Qt::CaseInsensitive) == 0) {
+            item.ascending = QStringLiteral("COGNOME || ''");
+            item.descending = QStringLiteral("COGNOME || '' DESC");
+        }
+    }
+}
+
 } // namespace PatientSearch

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/Presentation.h"
+
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -26,5 +29,14 @@ struct Statement
 // The search dialog upper-cases the statement and its text parameters (a-z
 // only), which makes the three prefix criteria case-insensitive.
 Statement statement(int criterion, const QString &text);
+
+// Adjusts the ordering items a search's list takes from the patient query so
+// that the order by surname costs what the matches cost, not what the
+// registry costs. Told to order by the surname itself, the engine meets the
+// matches by walking the surname index over every patient; written as an
+// expression (the same order), it finds them through their own index and
+// sorts the few it found. A prefix search with an empty text lists every
+// patient: there the walk is the cheaper way and stays.
+void orderMatches(QList<Presentation::OrderingItem> &items, int criterion, const QString &text);
 
 } // namespace PatientSearch

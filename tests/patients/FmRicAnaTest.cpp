@@ -128,6 +128,26 @@ TEST_F(PatientSearchDialog, EmptySurnameListsEveryPatientWithASurname)
     EXPECT_FALSE(listed.contains(QStringLiteral("26")));
 }
 
+// The list of a search is sorted once its matches are found (no walk of the
+// registry along the surname index); the order must stay the engine's order
+// of the surname, capitals and accents included.
+TEST_F(PatientSearchDialog, MatchesComeInTheEnginesSurnameOrder)
+{
+    const char *rows[] = {"31, 'de Luca'", "32, 'De Luca'", "33, 'DE LUCA'",
+                          "34, 'Dà Ponte'", "35, 'Da Ponte'", "36, 'D''Amico'"};
+    for (const char *r : rows)
+        exec(QStringLiteral("INSERT INTO ANAG (CODANAG, COGNOME) VALUES (%1)")
+                 .arg(QString::fromUtf8(r)));
+    const auto ours = [](QStringList codes) {
+        codes.removeIf([](const QString &c) { return c.toInt() < 31; });
+        return codes;
+    };
+    const QStringList engine = ours(column(QStringLiteral(
+        "SELECT CODANAG FROM ANAG WHERE UPPER(COGNOME) STARTING WITH 'D' ORDER BY COGNOME")));
+    ASSERT_EQ(engine.size(), 6);
+    EXPECT_EQ(ours(search(PatientSearch::Cognome, QStringLiteral("d"))), engine);
+}
+
 TEST_F(PatientSearchDialog, APickEndsTheDialogWithTheCode)
 {
     search(PatientSearch::Cognome, QStringLiteral("d'"), QStringLiteral("2"));
