@@ -22,45 +22,63 @@ namespace {
 // The drive letters tried for the prescription database, in this order.
 constexpr char kDriveLetters[] = "CDEFGHIKJLMNOPQRSTU";
 
-Dataset *makeDataset(const QString &name, Transaction *tx, const QStringList &sql, QObject *parent)
+// "A B C" -> {"A", "B", "C"}
+QStringList words(const char *text)
 {
-    auto *d = new Dataset(name, tx, parent);
-    if (!sql.isEmpty())
-        d->setSql(sql);
-    return d;
+    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-void setTable(Dataset *d, const QString &table, const QStringList &columns, const QString &key)
+// "A=x|B=y" -> {("A", "x"), ("B", "y")}; an item without "=" pairs with itself.
+QList<std::pair<QString, QString>> pairs(const QString &text)
 {
-    const EditStatements s = EditStatements::forTable(table, columns, key);
-    d->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
-}
-
-void labels(Presentation &p, std::initializer_list<std::pair<const char *, const char *>> list,
-            bool grid = true)
-{
-    for (const auto &[c, t] : list)
-        (grid ? p.gridLabels : p.displayLabels).insert(QLatin1String(c), QString::fromUtf8(t));
-}
-
-void widths(Presentation &p, std::initializer_list<std::pair<const char *, int>> list)
-{
-    for (const auto &[c, w] : list)
-        p.displayWidths.insert(QLatin1String(c), w);
-}
-
-void hide(Presentation &p, std::initializer_list<const char *> list)
-{
-    for (const char *c : list)
-        p.hidden.insert(QLatin1String(c));
-}
-
-QStringList names(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *c : list)
-        out << QLatin1String(c);
+    QList<std::pair<QString, QString>> out;
+    for (const QString &item : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const int at = int(item.indexOf(QLatin1Char('=')));
+        out.append(at < 0 ? std::pair(item, item) : std::pair(item.left(at), item.mid(at + 1)));
+    }
     return out;
+}
+
+QList<std::pair<QString, QString>> pairs(const char *text)
+{
+    return pairs(QString::fromUtf8(text));
+}
+
+void presentFromRow(Presentation &p, const SharedQueryRow &row)
+{
+    for (const auto &[column, title] : pairs(row.gridLabels))
+        p.gridLabels.insert(column, title);
+    for (const auto &[column, title] : pairs(row.displayLabels))
+        p.displayLabels.insert(column, title);
+    for (const auto &[column, width] : pairs(row.widths))
+        p.displayWidths.insert(column, width.toInt());
+    for (const QString &column : words(row.hidden))
+        p.hidden.insert(column);
+    for (const QString &column : words(row.shown))
+        p.shown.insert(column);
+    p.fieldsIndex = words(row.fieldsIndex);
+    for (const QString &column : words(row.upperCase))
+        p.upperCase.insert(column);
+    for (const auto &[column, format] : pairs(row.formats))
+        p.displayFormats.insert(column, format);
+    for (const QString &column : words(row.centered))
+        p.centered.insert(column);
+    for (const auto &[column, values] : pairs(row.booleans)) {
+        const QStringList v = values.split(QLatin1Char('/'));
+        p.booleans.insert(column, {v.value(0).toInt(), v.value(1).toInt()});
+    }
+    // Each ordering sorts both ways on its expression; the column searches
+    // on itself.
+    const QString orderings = QString::fromUtf8(row.orderings);
+    const QString items = orderings.contains(QLatin1Char('|'))
+                              ? orderings
+                              : words(row.orderings).join(QLatin1Char('|'));
+    for (const auto &[column, expression] : pairs(items)) {
+        p.orderingItems.append({column, expression, expression + QLatin1String(" DESC")});
+        p.orderingLinks.insert(column, int(p.orderingItems.size()));
+        p.searchingLinks.insert(column, column);
+    }
+    p.orderingItemNo = row.initialOrdering;
 }
 
 } // namespace
@@ -255,265 +273,39 @@ QString TDmFitox::CercaDriveRicette() const
 
 void TDmFitox::createQueries()
 {
-    Transaction *kb = IBTransaction();
-    Transaction *ric = IBTransaction1();
-
-    m_q.IB_GrpFarm = makeDataset(QStringLiteral("IB_GrpFarm"), kb,
-                             {QStringLiteral("SELECT *"), QStringLiteral("FROM GRPFARM")}, this);
-    setTable(IB_GrpFarm(), QStringLiteral("GRPFARM"), names({"COD_GRP", "DESCGRP"}),
-             QStringLiteral("COD_GRP"));
-    {
-        Presentation &p = IB_GrpFarm()->presentation();
-        labels(p, {{"COD_GRP", "Cod."}, {"DESCGRP", "Descrizione"}});
-        widths(p, {{"DESCGRP", 500}});
-        p.setStandardOrdering(names({"COD_GRP", "DESCGRP"}), 1);
-    }
-
-    m_q.IB_Farmaci = makeDataset(QStringLiteral("IB_Farmaci"), kb,
-                             {QStringLiteral("SELECT *"), QStringLiteral("FROM FARMACI")}, this);
-    setTable(IB_Farmaci(), QStringLiteral("FARMACI"),
-             names({"IDFARMACO", "DESCRIZIONE", "IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE",
-                    "COMPOSIZIONE", "OSSERVAZIONI", "CODICE", "PREZZO", "PSICHE"}),
-             QStringLiteral("IDFARMACO"));
-    {
-        Presentation &p = IB_Farmaci()->presentation();
-        labels(p, {{"IDFARMACO", "Id"}, {"DESCRIZIONE", "Descrizione"}, {"IDGRPFARMACO", "IdGrp"},
-                   {"POSOLOGIA", "Posologia"}, {"INDICAZIONE", "indicazione"},
-                   {"COMPOSIZIONE", "Composizione"}, {"OSSERVAZIONI", "Osservazioni"},
-                   {"CODICE", "Codice"}, {"PREZZO", "Prezzo"}, {"PSICHE", "Psiche"}});
-        widths(p, {{"POSOLOGIA", 137}, {"DESCRIZIONE", 600}, {"IDFARMACO", 30}});
-        hide(p, {"IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE", "COMPOSIZIONE", "OSSERVAZIONI",
-                 "PSICHE"});
-        p.setStandardOrdering(names({"IDFARMACO", "DESCRIZIONE", "IDGRPFARMACO", "CODICE",
-                                     "PREZZO"}),
-                              2);
-        p.fieldsIndex = names({"IDFARMACO", "CODICE", "DESCRIZIONE", "IDGRPFARMACO", "POSOLOGIA",
-                               "INDICAZIONE", "COMPOSIZIONE", "OSSERVAZIONI", "PSICHE", "PREZZO"});
-        p.upperCase.insert(QStringLiteral("CODICE"));
-        p.displayFormats.insert(QStringLiteral("PREZZO"), QStringLiteral("#,##0.00"));
-    }
-
-    m_q.IB_Malattie = makeDataset(QStringLiteral("IB_Malattie"), kb,
-                              {QStringLiteral("SELECT *"), QStringLiteral("FROM MALATTIE")}, this);
-    setTable(IB_Malattie(), QStringLiteral("MALATTIE"), names({"COD_MAL", "DESCMAL"}),
-             QStringLiteral("COD_MAL"));
-    {
-        Presentation &p = IB_Malattie()->presentation();
-        labels(p, {{"COD_MAL", "Cod."}, {"DESCMAL", "Descrizione"}});
-        widths(p, {{"DESCMAL", 500}});
-        p.setStandardOrdering(names({"COD_MAL", "DESCMAL"}), 0);
-    }
-
-    m_q.IB_Patologie = makeDataset(QStringLiteral("IB_Patologie"), kb,
-                               {QStringLiteral("SELECT *"), QStringLiteral("FROM PATOLOGIE")},
-                               this);
-    setTable(IB_Patologie(), QStringLiteral("PATOLOGIE"),
-             names({"IDPATOLOGIA", "DESCRIZIONE", "IDMALATTIA"}), QStringLiteral("IDPATOLOGIA"));
-    {
-        Presentation &p = IB_Patologie()->presentation();
-        labels(p, {{"IDPATOLOGIA", "Id"}, {"DESCRIZIONE", "Descrizione"}, {"IDMALATTIA", "Id_Mal"}});
-        widths(p, {{"DESCRIZIONE", 450}, {"IDMALATTIA", 60}, {"IDPATOLOGIA", 50}});
-        hide(p, {"IDMALATTIA", "IDPATOLOGIA"});
-        p.setStandardOrdering(names({"IDPATOLOGIA", "DESCRIZIONE", "IDMALATTIA"}), 2);
-    }
-
-    m_q.IB_VistaPatFar = makeDataset(QStringLiteral("IB_VistaPatFar"), kb,
-                                 {QStringLiteral("select a.*, b.* from tb_patfar a"),
-                                  QStringLiteral("left join farmaci b on a.cod_far = b.idfarmaco"),
-                                  QStringLiteral("where cod_pat = :CodPat")},
-                                 this);
-    IB_VistaPatFar()->setParamDefault(QStringLiteral("CodPat"), 0);
-    setTable(IB_VistaPatFar(), QStringLiteral("TB_PATFAR"), names({"ID_PATFAR", "COD_PAT", "COD_FAR"}),
-             QStringLiteral("ID_PATFAR"));
-    {
-        Presentation &p = IB_VistaPatFar()->presentation();
-        hide(p, {"IDFARMACO", "IDGRPFARMACO", "POSOLOGIA", "INDICAZIONE", "COMPOSIZIONE",
-                 "OSSERVAZIONI", "PSICHE", "CODICE", "PREZZO"});
-        // Qualified by the statement's own aliases: once a table has an alias
-        // the engine no longer accepts its name as a qualifier.
-        const std::pair<const char *, const char *> items[] = {
-            {"ID_PATFAR", "A.ID_PATFAR"},     {"COD_PAT", "A.COD_PAT"},
-            {"COD_FAR", "A.COD_FAR"},         {"IDFARMACO", "B.IDFARMACO"},
-            {"DESCRIZIONE", "B.DESCRIZIONE"}, {"IDGRPFARMACO", "B.IDGRPFARMACO"},
-            {"CODICE", "B.CODICE"},           {"PREZZO", "B.PREZZO"},
-        };
-        for (const auto &[column, expression] : items) {
-            const QString e = QLatin1String(expression);
-            p.orderingItems.append({QLatin1String(column), e, e + QLatin1String(" DESC")});
-            p.orderingLinks.insert(QLatin1String(column), int(p.orderingItems.size()));
-            p.searchingLinks.insert(QLatin1String(column), QLatin1String(column));
+    for (std::size_t i = 0; i < kSharedQueryCount; ++i) {
+        const SharedQueryRow &row = sharedQueryTable()[i];
+        Transaction *tx = row.database == SharedQueryRow::Database::Knowledge ? IBTransaction()
+                                                                              : IBTransaction1();
+        auto *d = new Dataset(QLatin1String(row.name), tx, this);
+        m_q.queries[i] = d;
+        if (*row.sql)
+            d->setSql(QString::fromUtf8(row.sql).split(QLatin1Char('\n')));
+        d->setReadOnly(row.readOnly);
+        for (const auto &[param, value] : pairs(row.params))
+            d->setParamDefault(param, value.toInt());
+        if (*row.table) {
+            const QString key = QLatin1String(row.key);
+            const EditStatements s
+                = key == QLatin1String("DB_KEY")
+                      ? EditStatements::byRowIdentifier(QLatin1String(row.table), words(row.columns))
+                      : EditStatements::forTable(QLatin1String(row.table), words(row.columns), key);
+            d->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
+            d->setKeyFields({key});
         }
-    }
-
-    m_q.IB_Prescr = makeDataset(QStringLiteral("IB_Prescr"), kb,
-                            {QStringLiteral("SELECT *"), QStringLiteral("FROM PRESCRIZ")}, this);
-    setTable(IB_Prescr(), QStringLiteral("PRESCRIZ"), names({"COD_PRESC", "DES_PRESC"}),
-             QStringLiteral("COD_PRESC"));
-    {
-        Presentation &p = IB_Prescr()->presentation();
-        labels(p, {{"COD_PRESC", "Cod."}, {"DES_PRESC", "Prescrizione"}});
-        widths(p, {{"COD_PRESC", 50}, {"DES_PRESC", 800}});
-        p.setStandardOrdering(names({"COD_PRESC", "DES_PRESC"}), 2);
-    }
-
-    m_q.IB_PatPres = makeDataset(QStringLiteral("IB_PatPres"), kb,
-                             {QStringLiteral("SELECT *"), QStringLiteral("FROM PATPRES")}, this);
-    setTable(IB_PatPres(), QStringLiteral("PATPRES"), names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
-             QStringLiteral("ID_PP"));
-    IB_PatPres()->presentation().setStandardOrdering(names({"ID_PP", "COD_PAT", "COD_PRE", "COD_ORD"}),
-                                                   0);
-
-    m_q.IB_VistaPrescriz = makeDataset(
-        QStringLiteral("IB_VistaPrescriz"), kb,
-        {QStringLiteral("SELECT A.*, B.*, C.* FROM PATPRES A"),
-         QStringLiteral("LEFT JOIN PATOLOGIE B ON A.COD_PAT = B.IDPATOLOGIA"),
-         QStringLiteral("LEFT JOIN PRESCRIZ C ON A.COD_PRE = C.COD_PRESC"),
-         QStringLiteral("WHERE COD_PAT = :CodPatol"), QStringLiteral("order by a.cod_ord")},
-        this);
-    IB_VistaPrescriz()->setReadOnly(true);
-
-    m_q.IB_QryGen = makeDataset(QStringLiteral("IB_QryGen"), kb, {}, this);
-    m_q.IB_Cursor = makeDataset(QStringLiteral("IB_Cursor"), kb, {}, this);
-    IB_Cursor()->setReadOnly(true);
-
-    m_q.IB_Anag = makeDataset(QStringLiteral("IB_Anag"), ric,
-                          {QStringLiteral("SELECT *"), QStringLiteral("FROM ANAG")}, this);
-    const QStringList anagColumns = names({"CODANAG", "COGNOME", "NOME", "INDIRIZZO", "CAP",
-                                           "LOCALITA", "PROVINCIA", "TELEFONO", "CELLULARE", "FAX",
-                                           "E_MAIL", "DATANASC", "NOTE", "COMPL", "PARTICOLARE",
-                                           "CODFISC", "TERAPISTA", "COMECONO"});
-    setTable(IB_Anag(), QStringLiteral("ANAG"), anagColumns, QStringLiteral("CODANAG"));
-    {
-        Presentation &p = IB_Anag()->presentation();
-        labels(p, {{"CODANAG", "Cod."}, {"COGNOME", "Cognome"}, {"NOME", "Nome"},
-                   {"INDIRIZZO", "Indirizzo"}, {"CAP", "CAP"}, {"LOCALITA", "Località"},
-                   {"PROVINCIA", "Prov"}, {"TELEFONO", "Tel."}, {"CELLULARE", "Cell."},
-                   {"E_MAIL", "Email"}, {"DATANASC", "Data Nasc."}, {"NOTE", "note"}});
-        widths(p, {{"CODANAG", 1}});
-        hide(p, {"FAX", "COMPL", "PARTICOLARE", "CODFISC", "TERAPISTA", "COMECONO"});
-        p.setStandardOrdering(names({"CODANAG", "COGNOME", "NOME", "INDIRIZZO", "CAP", "LOCALITA",
-                                     "PROVINCIA", "TELEFONO", "CELLULARE", "E_MAIL", "DATANASC"}),
-                              2);
-    }
-
-    m_q.IB_Anamnesi = makeDataset(QStringLiteral("IB_Anamnesi"), ric,
-                              {QStringLiteral("SELECT *"), QStringLiteral("FROM ANAMNESI")}, this);
-    setTable(IB_Anamnesi(), QStringLiteral("ANAMNESI"),
-             names({"IDTERAPIA", "IDPAZIENTE", "PATOLOGIA", "TERAPIA", "ALTRO", "DATATERAPIA",
-                    "NR_TERAPIA"}),
-             QStringLiteral("IDTERAPIA"));
-    {
-        Presentation &p = IB_Anamnesi()->presentation();
-        labels(p, {{"IDTERAPIA", "Id"}, {"IDPAZIENTE", "Paz."}, {"PATOLOGIA", "Patologia"},
-                   {"TERAPIA", "Terapia"}, {"ALTRO", "Altro"}, {"DATATERAPIA", "Data Terap."},
-                   {"NR_TERAPIA", "Nr.Ter."}});
-        widths(p, {{"IDTERAPIA", 35}, {"IDPAZIENTE", 45}, {"TERAPIA", 600}, {"PATOLOGIA", 200},
-                   {"ALTRO", 600}, {"DATATERAPIA", 90}, {"NR_TERAPIA", 60}});
-        hide(p, {"IDTERAPIA", "IDPAZIENTE", "NR_TERAPIA"});
-        p.setStandardOrdering(names({"IDTERAPIA", "IDPAZIENTE", "PATOLOGIA", "DATATERAPIA",
-                                     "NR_TERAPIA"}),
-                              0);
-    }
-
-    m_q.IB_Utenti = makeDataset(QStringLiteral("IB_Utenti"), ric,
-                            {QStringLiteral("SELECT *"), QStringLiteral("FROM UTENTI")}, this);
-    {
-        // Every column but the policy text, which the program never writes.
-        const EditStatements s = EditStatements::forTable(
-            QStringLiteral("UTENTI"),
-            names({"COD_UTE", "RAG_SOC", "TIPO_UTE", "PASSW", "INDIR", "CITTA", "PROV", "CAP", "TEL",
-                   "CELL", "E_MAIL", "ATTIVO"}),
-            QStringLiteral("COD_UTE"));
-        IB_Utenti()->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
-        IB_Utenti()->setKeyFields({QStringLiteral("COD_UTE")});
-        Presentation &p = IB_Utenti()->presentation();
-        labels(p, {{"COD_UTE", "Cod."}, {"RAG_SOC", "Ragione Sociale"}, {"TIPO_UTE", "Tipo U."}});
-        labels(p, {{"ATTIVO", "Attivo"}, {"STRPOLICY", "Encripted Policy"}}, false);
-        widths(p, {{"COD_UTE", 50}, {"RAG_SOC", 200}});
-        hide(p, {"PASSW", "INDIR", "CITTA", "PROV", "CAP", "TEL", "CELL", "E_MAIL"});
-        p.shown.insert(QStringLiteral("TIPO_UTE"));
-        p.setStandardOrdering(names({"COD_UTE", "RAG_SOC", "TIPO_UTE", "ATTIVO"}), 2);
-        p.booleans.insert(QStringLiteral("ATTIVO"), {1, 0});
-    }
-
-    m_q.IB_Comuni = makeDataset(QStringLiteral("IB_Comuni"), ric,
-                            {QStringLiteral("SELECT *"), QStringLiteral("FROM COMUNI")}, this);
-    setTable(IB_Comuni(), QStringLiteral("COMUNI"),
-             names({"ID_COM", "COD_COM", "DES_COM", "PROV", "CODFISC", "CODISTCOM"}),
-             QStringLiteral("ID_COM"));
-    {
-        Presentation &p = IB_Comuni()->presentation();
-        labels(p, {{"CODFISC", "Cod. Fisc."}, {"CODISTCOM", "Istat"}});
-        labels(p, {{"ID_COM", "Cod."}, {"COD_COM", "CAP"}, {"DES_COM", "Comune"}, {"PROV", "Prov."}},
-               false);
-        p.setStandardOrdering(names({"ID_COM", "COD_COM", "DES_COM", "PROV", "CODFISC",
-                                     "CODISTCOM"}),
-                              3);
-    }
-
-    m_q.IB_Prov = makeDataset(QStringLiteral("IB_Prov"), ric,
-                          {QStringLiteral("SELECT *"), QStringLiteral("FROM PROVINCE")}, this);
-    setTable(IB_Prov(), QStringLiteral("PROVINCE"), names({"COD_PROV", "DES_PROV"}),
-             QStringLiteral("COD_PROV"));
-    {
-        Presentation &p = IB_Prov()->presentation();
-        labels(p, {{"COD_PROV", "Sigla"}, {"DES_PROV", "Provincia"}});
-        p.setStandardOrdering(names({"COD_PROV", "DES_PROV"}), 2);
-        p.centered.insert(QStringLiteral("COD_PROV"));
-    }
-
-    m_q.IB_VistaComu = makeDataset(QStringLiteral("IB_VistaComu"), ric,
-                               {QStringLiteral("SELECT *"), QStringLiteral("FROM V_PROVCOMU")}, this);
-    {
-        // Rows of the view are addressed by the engine's row identifier.
-        const QStringList cols = names({"COD_PROV", "DES_PROV", "COD_COM", "DES_COM", "PROV",
-                                        "CODFISC", "CODISTCOM"});
-        EditStatements s = EditStatements::forTable(QStringLiteral("V_PROVCOMU"), cols,
-                                                    QStringLiteral("DB_KEY"));
-        QStringList sets;
-        for (const QString &c : cols)
-            sets << QStringLiteral("   ") + c + QStringLiteral(" = :") + c;
-        s.updateSql = QStringLiteral("UPDATE V_PROVCOMU SET\n") + sets.join(QStringLiteral(",\n"))
-                      + QStringLiteral("\nWHERE\n   RDB$DB_KEY = :DB_KEY");
-        s.deleteSql = QStringLiteral("DELETE FROM V_PROVCOMU\nWHERE\n   RDB$DB_KEY = :DB_KEY");
-        IB_VistaComu()->setEditStatements(s.insertSql, s.updateSql, s.deleteSql);
-        IB_VistaComu()->setKeyFields({QStringLiteral("DB_KEY")});
-        Presentation &p = IB_VistaComu()->presentation();
-        labels(p, {{"COD_PROV", "Prov"}, {"DES_PROV", "Provincia"}, {"COD_COM", "CAP"},
-                   {"DES_COM", "Comune"}, {"CODFISC", "Cod. Fisc."}});
-        widths(p, {{"DES_COM", 230}});
-        hide(p, {"PROV", "CODISTCOM", "DB_KEY"});
-        p.setStandardOrdering(cols, 4);
-    }
-
-    m_q.IB_QryGen1 = makeDataset(QStringLiteral("IB_QryGen1"), ric, {}, this);
-    m_q.IB_Cursor1 = makeDataset(QStringLiteral("IB_Cursor1"), ric, {}, this);
-    IB_Cursor1()->setReadOnly(true);
-
-    // Insert hooks: the next key is the highest one plus one, read in the
-    // shared transaction so rows already posted in it count.
-    const struct
-    {
-        Dataset *query;
-        Dataset *cursor;
-        const char *sql;
-        bool patient;
-    } hooks[] = {
-        {IB_GrpFarm(), IB_Cursor(), "Select max(COD_GRP) MaxCodTb from GRPFARM", false},
-        {IB_Malattie(), IB_Cursor(), "Select max(COD_MAL) MaxCodTb from MALATTIE", false},
-        {IB_Farmaci(), IB_Cursor(), "Select max(IDFARMACO) MaxCodTb from FARMACI", false},
-        {IB_Patologie(), IB_Cursor(), "Select max(IDPATOLOGIA) MaxCodTb from PATOLOGIE", false},
-        {IB_VistaPatFar(), IB_Cursor(), "Select max(ID_PATFAR) MaxCodTb from TB_PATFAR", false},
-        {IB_Prescr(), IB_Cursor(), "Select max(COD_PRESC) MaxCodTb from PRESCRIZ", false},
-        {IB_PatPres(), IB_Cursor(), "Select max(ID_PP) MaxCodTb from PATPRES", false},
-        {IB_Anag(), IB_Cursor1(), "Select max(CODANAG) MaxCodCli from ANAG", true},
-        {IB_Anamnesi(), IB_Cursor1(), "Select max(IDTERAPIA) MaxCodTb from ANAMNESI", false},
-    };
-    for (const auto &h : hooks) {
-        Dataset *cursor = h.cursor;
-        const QString sql = QLatin1String(h.sql);
-        int *result = h.patient ? &m_user.MaxCodCli : &m_user.MaxCodTb;
-        h.query->setBeforeInsert([this, cursor, sql, result] { runInsertHook(cursor, sql, result); });
+        presentFromRow(d->presentation(), row);
+        // The next key is the highest one plus one, read in the shared
+        // transaction so rows already posted in it count.
+        if (*row.nextKey) {
+            const SharedQuery cursor = row.database == SharedQueryRow::Database::Knowledge
+                                           ? SharedQuery::IB_Cursor
+                                           : SharedQuery::IB_Cursor1;
+            const QString sql = QLatin1String(row.nextKey);
+            int *result = row.nextKeyInto == SharedQueryRow::KeyInto::MaxCodCli ? &m_user.MaxCodCli
+                                                                                : &m_user.MaxCodTb;
+            d->setBeforeInsert(
+                [this, cursor, sql, result] { runInsertHook(query(cursor), sql, result); });
+        }
     }
 }
 
@@ -531,24 +323,23 @@ void TDmFitox::createCaches()
     // Each cache reads through a query of its own, a copy of the shared one:
     // reloading a cache while a window browses the shared query must not
     // close it under the window.
-    const auto make = [this](const char *name, Dataset *shared, const char *key,
-                             const char *value) {
-        auto *d = new Dataset(QLatin1String(name) + QLatin1String("_Source"),
+    for (std::size_t i = 0; i < kSharedQueryCount; ++i) {
+        const SharedQueryRow &row = sharedQueryTable()[i];
+        if (!*row.cacheName)
+            continue;
+        const Dataset *shared = m_q.queries[i];
+        auto *d = new Dataset(QLatin1String(row.cacheName) + QLatin1String("_Source"),
                               shared->transaction(), this);
         d->setReadOnly(true);
         d->setSql(shared->sql());
         d->presentation() = shared->presentation();
         auto *c = new TCacheQuery(this);
-        c->setObjectName(QLatin1String(name));
+        c->setObjectName(QLatin1String(row.cacheName));
         c->setDataSet(d);
-        c->setKeyFields(QLatin1String(key));
-        c->setValueFields({QLatin1String(value)});
-        return c;
-    };
-    m_q.CQ_GrpFarm = make("CQ_GrpFarm", IB_GrpFarm(), "COD_GRP", "DESCGRP");
-    m_q.CQ_Malattie = make("CQ_Malattie", IB_Malattie(), "COD_MAL", "DESCMAL");
-    m_q.CQ_Patologie = make("CQ_Patologie", IB_Patologie(), "IDPATOLOGIA", "DESCRIZIONE");
-    m_q.CQ_Prov = make("CQ_Prov", IB_Prov(), "COD_PROV", "DES_PROV");
+        c->setKeyFields(QLatin1String(row.cacheKey));
+        c->setValueFields({QLatin1String(row.cacheValue)});
+        m_q.caches[std::size_t(row.cache)] = c;
+    }
 }
 
 // --- routines

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CacheQuery.h"
+#include "SharedQueries.h"
 #include "SharedState.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -100,32 +102,35 @@ public:
     Transaction *IBTransaction() const { return m_q.IBTransaction; }   // knowledge base
     Transaction *IBTransaction1() const { return m_q.IBTransaction1; } // prescriptions
 
-    // --- shared queries of the knowledge base
-    Dataset *IB_GrpFarm() const { return m_q.IB_GrpFarm; }
-    Dataset *IB_Farmaci() const { return m_q.IB_Farmaci; }
-    Dataset *IB_Malattie() const { return m_q.IB_Malattie; }
-    Dataset *IB_Patologie() const { return m_q.IB_Patologie; }
-    Dataset *IB_VistaPatFar() const { return m_q.IB_VistaPatFar; }
-    Dataset *IB_Prescr() const { return m_q.IB_Prescr; }
-    Dataset *IB_PatPres() const { return m_q.IB_PatPres; }
-    Dataset *IB_VistaPrescriz() const { return m_q.IB_VistaPrescriz; }
-    Dataset *IB_QryGen() const { return m_q.IB_QryGen; }
-    Dataset *IB_Cursor() const { return m_q.IB_Cursor; }
-    // --- shared queries of the prescription database
-    Dataset *IB_Anag() const { return m_q.IB_Anag; }
-    Dataset *IB_Anamnesi() const { return m_q.IB_Anamnesi; }
-    Dataset *IB_Utenti() const { return m_q.IB_Utenti; }
-    Dataset *IB_Comuni() const { return m_q.IB_Comuni; }
-    Dataset *IB_Prov() const { return m_q.IB_Prov; }
-    Dataset *IB_VistaComu() const { return m_q.IB_VistaComu; }
-    Dataset *IB_QryGen1() const { return m_q.IB_QryGen1; }
-    Dataset *IB_Cursor1() const { return m_q.IB_Cursor1; }
+    // --- shared queries (built from the table in SharedQueries.h)
+    Dataset *query(SharedQuery q) const { return m_q.queries[std::size_t(q)]; }
+    TCacheQuery *cache(SharedCache c) const { return m_q.caches[std::size_t(c)]; }
+    // of the knowledge base
+    Dataset *IB_GrpFarm() const { return query(SharedQuery::IB_GrpFarm); }
+    Dataset *IB_Farmaci() const { return query(SharedQuery::IB_Farmaci); }
+    Dataset *IB_Malattie() const { return query(SharedQuery::IB_Malattie); }
+    Dataset *IB_Patologie() const { return query(SharedQuery::IB_Patologie); }
+    Dataset *IB_VistaPatFar() const { return query(SharedQuery::IB_VistaPatFar); }
+    Dataset *IB_Prescr() const { return query(SharedQuery::IB_Prescr); }
+    Dataset *IB_PatPres() const { return query(SharedQuery::IB_PatPres); }
+    Dataset *IB_VistaPrescriz() const { return query(SharedQuery::IB_VistaPrescriz); }
+    Dataset *IB_QryGen() const { return query(SharedQuery::IB_QryGen); }
+    Dataset *IB_Cursor() const { return query(SharedQuery::IB_Cursor); }
+    // of the prescription database
+    Dataset *IB_Anag() const { return query(SharedQuery::IB_Anag); }
+    Dataset *IB_Anamnesi() const { return query(SharedQuery::IB_Anamnesi); }
+    Dataset *IB_Utenti() const { return query(SharedQuery::IB_Utenti); }
+    Dataset *IB_Comuni() const { return query(SharedQuery::IB_Comuni); }
+    Dataset *IB_Prov() const { return query(SharedQuery::IB_Prov); }
+    Dataset *IB_VistaComu() const { return query(SharedQuery::IB_VistaComu); }
+    Dataset *IB_QryGen1() const { return query(SharedQuery::IB_QryGen1); }
+    Dataset *IB_Cursor1() const { return query(SharedQuery::IB_Cursor1); }
 
     // --- lookup caches
-    TCacheQuery *CQ_GrpFarm() const { return m_q.CQ_GrpFarm; }
-    TCacheQuery *CQ_Malattie() const { return m_q.CQ_Malattie; }
-    TCacheQuery *CQ_Patologie() const { return m_q.CQ_Patologie; }
-    TCacheQuery *CQ_Prov() const { return m_q.CQ_Prov; }
+    TCacheQuery *CQ_GrpFarm() const { return cache(SharedCache::CQ_GrpFarm); }
+    TCacheQuery *CQ_Malattie() const { return cache(SharedCache::CQ_Malattie); }
+    TCacheQuery *CQ_Patologie() const { return cache(SharedCache::CQ_Patologie); }
+    TCacheQuery *CQ_Prov() const { return cache(SharedCache::CQ_Prov); }
 
     // The print module; null when the prescription database was not found at
     // start-up.
@@ -212,28 +217,8 @@ private:
     {
         Transaction *IBTransaction = nullptr;
         Transaction *IBTransaction1 = nullptr;
-        Dataset *IB_GrpFarm = nullptr;
-        Dataset *IB_Farmaci = nullptr;
-        Dataset *IB_Malattie = nullptr;
-        Dataset *IB_Patologie = nullptr;
-        Dataset *IB_VistaPatFar = nullptr;
-        Dataset *IB_Prescr = nullptr;
-        Dataset *IB_PatPres = nullptr;
-        Dataset *IB_VistaPrescriz = nullptr;
-        Dataset *IB_QryGen = nullptr;
-        Dataset *IB_Cursor = nullptr;
-        Dataset *IB_Anag = nullptr;
-        Dataset *IB_Anamnesi = nullptr;
-        Dataset *IB_Utenti = nullptr;
-        Dataset *IB_Comuni = nullptr;
-        Dataset *IB_Prov = nullptr;
-        Dataset *IB_VistaComu = nullptr;
-        Dataset *IB_QryGen1 = nullptr;
-        Dataset *IB_Cursor1 = nullptr;
-        TCacheQuery *CQ_GrpFarm = nullptr;
-        TCacheQuery *CQ_Malattie = nullptr;
-        TCacheQuery *CQ_Patologie = nullptr;
-        TCacheQuery *CQ_Prov = nullptr;
+        std::array<Dataset *, kSharedQueryCount> queries{};
+        std::array<TCacheQuery *, kSharedCacheCount> caches{};
     };
 
     Settings m_set;

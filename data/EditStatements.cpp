@@ -25,3 +25,15 @@ EditStatements EditStatements::forTable(const QString &table, const QStringList 
     s.deleteSql = QStringLiteral("DELETE FROM %1\nWHERE\n   %2 = :OLD_%2").arg(table, key);
     return s;
 }
+
+EditStatements EditStatements::byRowIdentifier(const QString &view, const QStringList &columns)
+{
+    EditStatements s = forTable(view, columns, QStringLiteral("DB_KEY"));
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << QStringLiteral("   ") + c + QStringLiteral(" = :") + c;
+    s.updateSql = QStringLiteral("UPDATE %1 SET\n%2\nWHERE\n   RDB$DB_KEY = :DB_KEY")
+                      .arg(view, sets.join(QStringLiteral(",\n")));
+    s.deleteSql = QStringLiteral("DELETE FROM %1\nWHERE\n   RDB$DB_KEY = :DB_KEY").arg(view);
+    return s;
+}

@@ -16,4 +16,7 @@ struct EditStatements
     // columns in table order; the key column is marked with an SQL comment.
     static EditStatements forTable(const QString &table, const QStringList &columns,
                                    const QString &key);
+    // For the rows of a view without a key of their own: update and delete
+    // address the row by the engine's row identifier, read as DB_KEY.
+    static EditStatements byRowIdentifier(const QString &view, const QStringList &columns);
 };
