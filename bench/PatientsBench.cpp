@@ -7,7 +7,8 @@
 //     registry (target 2 times: the index on the upper-cased surname);
 //   - opening one patient's history, large against small (target 2 times);
 //   - the patient list printout of 1,000, 10,000 and 100,000 patients
-//     (reported as ms per 1,000 patients: it should stay flat);
+//     (reported as ms per 1,000 patients: it should stay flat, the engine
+//     walking the index on surname and name rather than sorting them all);
 //   - deleting a patient with 5,000 history rows (one transaction).
 //
 // The large practice is the one bench_data uses ($FITONEX_LARGE_PRACTICE);
@@ -112,15 +113,25 @@ void setUp()
 {
     g_large = openModule(bench::largePractice());
     QSqlDatabase large = g_large->IB_Ricettario();
-    // A practice made before the index existed gets it now.
-    if (scalar(large,
-               QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
-                              "'IX_ANAG_UPPER_COGNOME'"))
-            .toInt()
-        == 0)
-        exec(large,
-             QStringLiteral("CREATE INDEX IX_ANAG_UPPER_COGNOME ON ANAG "
-                            "COMPUTED BY (UPPER(COGNOME))"));
+    // A practice made before an index existed gets it now.
+    const struct
+    {
+        const char *name;
+        const char *definition;
+    } indexes[] = {
+        {"IX_ANAG_UPPER_COGNOME", "ANAG COMPUTED BY (UPPER(COGNOME))"},
+        {"IX_ANAG_COGNOME_NOME", "ANAG (COGNOME, NOME)"},
+    };
+    for (const auto &ix : indexes) {
+        const QString name = QLatin1String(ix.name);
+        if (scalar(large,
+                   QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'")
+                       .arg(name))
+                .toInt()
+            == 0)
+            exec(large,
+                 QStringLiteral("CREATE INDEX %1 ON %2").arg(name, QLatin1String(ix.definition)));
+    }
 
     // The "surname + first letter of a second surname" prefix closest to a
     // hundred patients.
@@ -236,7 +247,9 @@ void BM_SurnamePrefixSearch(benchmark::State &state)
 }
 BENCHMARK(BM_SurnamePrefixSearch)->Apply(runs);
 
-// The same rows through a bare forward-only query.
+// The same rows through a bare forward-only query: every column, as the
+// dialog fetches them (its grid shows 12 of the 18, but a pick reads the
+// row by position, so the statement stays SELECT *).
 void BM_SurnamePrefixBareFetch(benchmark::State &state)
 {
     TDmFitox &dm = module(int(state.range(0)));

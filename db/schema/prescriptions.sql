@@ -77,6 +77,10 @@ LEFT JOIN PROVINCE P ON P.COD_PROV = C.PROV;
 CREATE INDEX IX_ANAMNESI_IDPAZIENTE ON ANAMNESI (IDPAZIENTE);
 CREATE INDEX IX_ANAMNESI_NR_TERAPIA ON ANAMNESI (NR_TERAPIA);
 CREATE INDEX IX_ANAG_COGNOME ON ANAG (COGNOME);
+-- The patient list walks the registry by surname then name in this index
+-- instead of sorting every patient first. Lists by surname alone keep the
+-- narrower index above, which is quicker to walk.
+CREATE INDEX IX_ANAG_COGNOME_NOME ON ANAG (COGNOME, NOME);
 -- The patient search compares the upper-cased surname with the start of a text.
 CREATE INDEX IX_ANAG_UPPER_COGNOME ON ANAG COMPUTED BY (UPPER(COGNOME));
 CREATE INDEX IX_COMUNI_COD_COM ON COMUNI (COD_COM);

@@ -6,9 +6,12 @@
 #include "db/DbError.h"
 #include "ui/MessageService.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <array>
 
 namespace {
 
@@ -21,6 +24,44 @@ QVariantList rowValues(const Dataset &d, int row)
         out << d.value(row, c);
     return out;
 }
+
+// The width of a text as the sum of its characters' advances, each looked
+// up once: close to the shaped width for the names and numbers of a grid,
+// and far cheaper to find for a column's widest value.
+class AdvanceSum
+{
+public:
+    explicit AdvanceSum(const QFontMetrics &metrics)
+        : m_metrics(metrics)
+    {
+        m_latin.fill(-1);
+    }
+
+    int width(const QString &text)
+    {
+        int w = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < m_latin.size()) {
+                int &a = m_latin[u];
+                if (a < 0)
+                    a = m_metrics.horizontalAdvance(c);
+                w += a;
+                continue;
+            }
+            auto it = m_other.constFind(u);
+            if (it == m_other.constEnd())
+                it = m_other.insert(u, m_metrics.horizontalAdvance(c));
+            w += it.value();
+        }
+        return w;
+    }
+
+private:
+    const QFontMetrics &m_metrics;
+    std::array<int, 256> m_latin;
+    QHash<char16_t, int> m_other;
+};
 
 } // namespace
 
@@ -86,8 +127,10 @@ void DataGrid::applyWidths()
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics cellMetrics(bold);
+    AdvanceSum estimate(cellMetrics);
     const int sampled = qMin(m_model->rowCount(), 200);
     const int widest = 300;
+    const int padding = 12;
     for (int s = 0; s < m_model->columnCount(); ++s) {
         const int w = p.width(m_model->columnName(s));
         if (w > 0) {
@@ -96,10 +139,21 @@ void DataGrid::applyWidths()
         }
         // Room for the bold title and the sort arrow beside it.
         int fit = titleMetrics.horizontalAdvance(m_model->title(s)) * 11 / 10 + 28;
-        for (int r = 0; r < sampled && fit < widest; ++r) {
+        // Shaping every value would cost more than fetching the rows: the
+        // widest value is picked by its characters' advances, and only that
+        // one is measured as it will be drawn.
+        QString widestText;
+        int widestEstimate = 0;
+        for (int r = 0; r < sampled && widestEstimate + padding < widest; ++r) {
             const QString text = m_model->data(m_model->index(r, s)).toString();
-            fit = qMax(fit, cellMetrics.horizontalAdvance(text) + 12);
+            const int e = estimate.width(text);
+            if (e > widestEstimate) {
+                widestEstimate = e;
+                widestText = text;
+            }
         }
+        if (!widestText.isEmpty())
+            fit = qMax(fit, cellMetrics.horizontalAdvance(widestText) + padding);
         setColumnWidth(s, qBound(64, fit, widest));
     }
 }

@@ -112,6 +112,44 @@ TEST_F(PatientPrintouts, TheListRunsBySurnameThenName)
               QStringLiteral("Lista Paziente"));
 }
 
+// Records of ANAG read so far by every connection to the database, in table
+// order and through an index (the printouts have a connection of their own;
+// each look gets a fresh monitoring snapshot).
+struct AnagReads
+{
+    qlonglong sequential = -1;
+    qlonglong indexed = -1;
+};
+AnagReads anagReads(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral(
+        "SELECT SUM(R.MON$RECORD_SEQ_READS), SUM(R.MON$RECORD_IDX_READS) FROM MON$TABLE_STATS T "
+        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+        "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
+        "WHERE T.MON$TABLE_NAME = 'ANAG'"));
+    AnagReads r;
+    if (q.next()) {
+        // NULL sums: nothing read from the table yet
+        r.sequential = q.value(0).toLongLong();
+        r.indexed = q.value(1).toLongLong();
+    }
+    return r;
+}
+
+// The list of a large registry must not sort every patient before the first
+// line can be written: the engine walks an index in surname and name order.
+TEST_F(PatientPrintouts, TheListWalksTheRegistryInIndexOrder)
+{
+    const AnagReads before = anagReads(dm->IB_Ricettario());
+    ASSERT_GE(before.sequential, 0);
+    prints->StampaLista();
+    ASSERT_EQ(opened, QStringList{document("WPrtlistAnag.Doc")});
+    const AnagReads after = anagReads(dm->IB_Ricettario());
+    EXPECT_EQ(after.sequential - before.sequential, 0);
+    EXPECT_GE(after.indexed - before.indexed, kDemoPatients);
+}
+
 TEST_F(PatientPrintouts, EachPrescriptionsDateOnItsFirstRowOnly)
 {
     exec(QStringLiteral("DELETE FROM ANAMNESI"));

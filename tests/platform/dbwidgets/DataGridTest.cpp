@@ -83,6 +83,26 @@ TEST_F(DataGridTest, WidthsComeFromThePresentation)
     EXPECT_GT(grid.columnWidth(m->section("NOME")), 1);
 }
 
+TEST_F(DataGridTest, AColumnWithoutWidthShowsItsWidestValueWhole)
+{
+    // The widest value is neither the longest nor the first one.
+    const QString wide = QStringLiteral("MMMMMMMMMMMMMM");
+    QStringList rows;
+    for (const QString &v : {QStringLiteral("Rossi"), QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+                             wide, QStringLiteral("Bianchi")})
+        rows << QStringLiteral("SELECT CAST('%1' AS VARCHAR(40)) AS T FROM RDB$DATABASE").arg(v);
+    auto d = dataset(ric.get(), rows.join(QLatin1String(" UNION ALL ")));
+    DataGrid grid;
+    grid.setDataset(d.get());
+    d->open();
+    ASSERT_EQ(d->rowCount(), 4);
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(wide);
+    ASSERT_LT(needed, 280); // within the limit of a fitted column
+    EXPECT_GE(grid.columnWidth(0), needed);
+}
+
 TEST_F(DataGridTest, TitleClickSortsByTheLinkedItemAndASecondClickReverses)
 {
     auto d = patients();
