@@ -2,16 +2,15 @@
 #include "ui_FmRicAna.h"
 
 #include "DmFitox.h"
-#include "FrmRicerca.h"
 #include "Glyphs.h"
 #include "PatientSearch.h"
+#include "SearchAndPick.h"
 #include "catalogue/Catalogue.h"
+#include "db/Dataset.h"
 #include "ui/ErrorDisplay.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QScopeGuard>
 
 TFmRicAna::TFmRicAna(TDmFitox &dm, QWidget *parent)
     : QDialog(parent)
@@ -83,25 +82,19 @@ void TFmRicAna::setCriterio(int criterion)
 
 void TFmRicAna::BtnAttRicercaClick()
 {
-    // Freed before this step ends, also when the engine refuses the search;
-    // the text then stays in the box for correction.
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->FieldsGridLabel().clear();
-    frm->OrderingItems().clear();
-    frm->OrderingLinks().clear();
-    frm->SearchingLinks().clear();
-    // The patient code comes first, one pixel wide: it is value 0 of a pick.
-    frm->setPresentation(m_dm.IB_Anag()->presentation());
-    frm->setOrderingItemNo(2);
-    frm->setTransaction(m_dm.IBTransaction1());
-    frm->Results().clear();
+    // When the engine refuses the search the text stays in the box for
+    // correction.
     const PatientSearch::Statement s = PatientSearch::statement(criterio(), ui->Ricerca->text());
-    frm->Execute(s.sql, s.params);
-    const bool picked = frm && frm->modalResult() == TfrmRicerca::ModalResult::Ok;
+    SearchRequest request;
+    request.sql = s.sql;
+    request.params = s.params;
+    // The patient code comes first, one pixel wide: it is value 0 of a pick.
+    request.lists = &m_dm.IB_Anag()->presentation();
+    request.orderingItemNo = 2;
+    request.transaction = m_dm.IBTransaction1();
+    const std::optional<QStringList> picked = searchAndPick(m_dm, this, request);
     if (picked)
-        CodiceTrovato = frm->Results().value(0);
-    delete frm.data();
+        CodiceTrovato = picked->value(0);
     ui->Ricerca->clear();
     if (picked)
         accept();
