@@ -2,7 +2,7 @@
 #include "ui_FmGestUte.h"
 
 #include "DmFitox.h"
-#include "FrmRicerca.h"
+#include "SearchAndPick.h"
 #include "PasswordBox.h"
 #include "UtentiService.h"
 #include "catalogue/Catalogue.h"
@@ -12,8 +12,6 @@
 #include "ui/MessageService.h"
 
 #include <QAction>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QStyle>
 
 namespace {
@@ -192,13 +190,12 @@ void TFmGestUte::BtnRicUteClick()
         && !MessageService::instance().confirm(QStringLiteral("Abbandonare le modifiche?"))) {
         return;
     }
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->setPresentation(u->presentation());
-    frm->setTransaction(m_dm.IBTransaction1());
-    frm->Execute(QStringLiteral("SELECT * FROM UTENTI "));
-    if (frm && frm->modalResult() == TfrmRicerca::ModalResult::Ok) {
-        const QStringList results = frm->Results();
+    SearchRequest request;
+    request.sql = QStringLiteral("SELECT * FROM UTENTI ");
+    request.lists = &u->presentation();
+    request.transaction = m_dm.IBTransaction1();
+    if (const std::optional<QStringList> picked = searchAndPick(m_dm, this, request)) {
+        const QStringList results = *picked;
         if (u->isEditing())
             u->cancel();
         u->close();
@@ -290,15 +287,15 @@ void TFmGestUte::BtnFindProvClick()
     Dataset *u = m_dm.IB_Utenti();
     if (!u->isEditing())
         return;
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
     // No lists: every column of the view under its own name, by town name.
-    frm->setTransaction(m_dm.IBTransaction1());
-    frm->Execute(QStringLiteral("SELECT * FROM V_PROVCOMU ORDER BY DES_COM"));
-    if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !u->isEditing())
+    SearchRequest request;
+    request.sql = QStringLiteral("SELECT * FROM V_PROVCOMU ORDER BY DES_COM");
+    request.transaction = m_dm.IBTransaction1();
+    const std::optional<QStringList> picked = searchAndPick(m_dm, this, request);
+    if (!picked || !u->isEditing())
         return;
     // 0 province, 1 its name, 2 postal code, 3 town.
-    const QStringList results = frm->Results();
+    const QStringList results = *picked;
     u->setValue(QStringLiteral("PROV"), textOrNull(results.value(0)));
     u->setValue(QStringLiteral("CAP"), textOrNull(results.value(2)));
     u->setValue(QStringLiteral("CITTA"), textOrNull(results.value(3)));

@@ -124,9 +124,13 @@ TFmMain::Steps TFmMain::defaultSteps(TDmFitox &dm, QWidget *owner)
         return r.outcome == SkinLoader::Outcome::Error ? r.error : QString();
     };
     steps.selectLanguage = [&dm, owner] {
-        TFmSelLingua dialog(dm, owner, dm.iniPath());
+        TFmSelLingua dialog(owner);
         dialog.exec();
-        return dialog.languageChosen();
+        if (!dialog.languageChosen())
+            return false;
+        for (const QString &failure : dm.CambiaLingua(dialog.lingua()))
+            MessageService::instance().plain(failure);
+        return true;
     };
     steps.splash = [&dm, owner] {
         TSplashForm splash(dm, owner);

@@ -1,14 +1,9 @@
 #include "FmSelLingua.h"
 #include "ui_FmSelLingua.h"
 
-#include "DmFitox.h"
-#include "DmForPrinter.h"
-#include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
-#include "db/DbError.h"
 #include "ui/MessageService.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
@@ -109,11 +104,9 @@ QPixmap flagPicture(int index)
 
 } // namespace
 
-TFmSelLingua::TFmSelLingua(TDmFitox &dm, QWidget *parent, const QString &iniPath)
+TFmSelLingua::TFmSelLingua(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ui(std::make_unique<Ui::FmSelLingua>())
-    , m_dm(dm)
-    , m_iniPath(iniPath)
 {
     ui->setupUi(this);
     setFixedSize(672, 493);
@@ -146,28 +139,12 @@ TFmSelLingua::TFmSelLingua(TDmFitox &dm, QWidget *parent, const QString &iniPath
 
 TFmSelLingua::~TFmSelLingua() = default;
 
-bool TFmSelLingua::languageChosen() const
-{
-    return m_dm.Lingua() != -1;
-}
-
 QList<QPixmap> TFmSelLingua::ImgListLingue()
 {
     QList<QPixmap> out;
     for (int i = 0; i < 6; ++i)
         out << flagPicture(i);
     return out;
-}
-
-QString TFmSelLingua::languageCopyName(const QString &dirData,
-                                       const QString &fileGdb,
-                                       const QString &tag)
-{
-    const int firstDot = int(fileGdb.indexOf(QLatin1Char('.')));
-    const int lastDot = int(fileGdb.lastIndexOf(QLatin1Char('.')));
-    const QString base = firstDot < 0 ? fileGdb : fileGdb.left(firstDot);
-    const QString extension = lastDot < 0 ? QString() : fileGdb.mid(lastDot);
-    return dirData + base + QLatin1Char('_') + tag + extension;
 }
 
 void TFmSelLingua::showEvent(QShowEvent *event)
@@ -179,51 +156,8 @@ void TFmSelLingua::showEvent(QShowEvent *event)
 
 void TFmSelLingua::BtnITAClick(int lingua)
 {
-    MessageService &messages = MessageService::instance();
-    const QString tag = Catalogue::tag(lingua);
-    messages.plain(QStringLiteral("The language selected is: ") + tag);
-
-    try {
-        IniFile(m_iniPath).writeInteger(
-            QLatin1String(Config::ChekLNG.section), QLatin1String(Config::ChekLNG.key), lingua);
-    } catch (const IniFile::WriteError &e) {
-        // The program goes on in the language chosen; the next start asks again.
-        messages.plain(QString::fromLocal8Bit(e.what()));
-    }
-    m_dm.setLingua(lingua);
-
-    // Every connection lets go of its file, so the knowledge base can be
-    // replaced; they are all opened again afterwards, copy or not.
-    const bool prescriptionsWereOpen = m_dm.IB_Ricettario().isOpen();
-    m_dm.closeConnections();
-    const QString copy = languageCopyName(m_dm.DirData(), m_dm.FileGdb(), tag);
-    if (QFileInfo::exists(Fs::nativePath(copy))) {
-        // A failed copy is not reported: the old knowledge base stays whole.
-        m_dm.CopiaFile(copy, m_dm.DirData() + m_dm.FileGdb(), 1);
-    }
-    reopenConnections();
-    if (prescriptionsWereOpen && !m_dm.IB_Ricettario().isOpen())
-        messages.plain(
-            Catalogue::traduci(lingua, QStringLiteral("Errore Apertura Database Ricette"), 234));
+    MessageService::instance().plain(QStringLiteral("The language selected is: ")
+                                     + Catalogue::tag(lingua));
+    m_lingua = lingua;
     accept();
-}
-
-void TFmSelLingua::reopenConnections()
-{
-    MessageService &messages = MessageService::instance();
-    m_dm.openConnections();
-    const bool knowledgeOpen = m_dm.IB_DbFitox().isOpen();
-    if (!knowledgeOpen)
-        messages.plain(QStringLiteral("Error_DBLang"));
-    // Without a prescription database there is no print module to reopen.
-    if (const TDmForPrinter *printer = m_dm.DmForPrinter();
-        printer && !printer->IBDbForPrintFisso().isOpen())
-        messages.plain(QStringLiteral("Error_DBPRNLang"));
-    if (!knowledgeOpen)
-        return; // the caches keep what they held
-    try {
-        m_dm.RicaricaCache();
-    } catch (const DbError &e) {
-        messages.plain(e.message());
-    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 // What the benchmark programs share: stopping with a reason, refusing to go
-// on after any message (the numbers would mean nothing), the large practice
-// and the bare fetch the data layer is measured against.
+// on after any message (the numbers would mean nothing), the large practice,
+// a data module on a practice, the bare fetch the data layer is measured
+// against and the programs' common main.
+#include "DmFitox.h"
+#include "db/Allocator.h"
 #include "ui/MessageService.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace bench {
 
@@ -58,6 +63,18 @@ inline QString largePractice()
     return dir;
 }
 
+// The data module on a practice folder's Fitox.ini, with both databases
+// open, or the program stops.
+inline std::unique_ptr<TDmFitox> dataModule(const QString &practice)
+{
+    TDmFitox::Environment env;
+    env.iniPath = practice + QStringLiteral("/Fitox.ini");
+    auto dm = std::make_unique<TDmFitox>(env);
+    if (!dm->IB_DbFitox().isOpen() || !dm->IB_Ricettario().isOpen())
+        die(QStringLiteral("the data module of %1 did not open both databases").arg(practice));
+    return dm;
+}
+
 // A bare forward-only fetch of `sql`, every column read by index; with
 // `keep` the rows are kept (until the next call) as a dataset keeps them.
 inline int bareFetch(const QSqlDatabase &db, const QString &sql,
@@ -84,6 +101,32 @@ inline int bareFetch(const QSqlDatabase &db, const QString &sql,
         ++rows;
     }
     return rows;
+}
+
+// The main of a benchmark program: the allocator tuned as the program tunes
+// it, the application (QApplication for windows, offscreen unless
+// QT_QPA_PLATFORM says otherwise), every message fatal, the benchmarks
+// run; `atEnd` frees what must go before the application does.
+template<typename Application>
+int runBenchmarks(int argc, char **argv, const char *name,
+                  const std::function<void()> &atEnd = {})
+{
+    tuneAllocatorForDatasets();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    QCoreApplication::setApplicationName(QLatin1String(name));
+    FatalMessages messages;
+    MessageService::install(&messages);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (atEnd)
+        atEnd();
+    MessageService::install(nullptr);
+    return 0;
 }
 
 } // namespace bench

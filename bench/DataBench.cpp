@@ -84,16 +84,6 @@ QString smallPractice()
     return dir;
 }
 
-std::unique_ptr<TDmFitox> openModule(const QString &practice)
-{
-    TDmFitox::Environment env;
-    env.iniPath = practice + QStringLiteral("/Fitox.ini");
-    auto dm = std::make_unique<TDmFitox>(env);
-    if (!dm->IB_DbFitox().isOpen() || !dm->IB_Ricettario().isOpen())
-        die(QStringLiteral("the data module of %1 did not open both databases").arg(practice));
-    return dm;
-}
-
 // One module per practice, opened on first use and kept to the end. The
 // start-up benchmark runs before any of them exists, so every start-up
 // attaches the files afresh, as the program does.
@@ -103,14 +93,14 @@ std::unique_ptr<TDmFitox> g_large, g_small;
 TDmFitox &largeModule()
 {
     if (!g_large)
-        g_large = openModule(largePractice());
+        g_large = bench::dataModule(largePractice());
     return *g_large;
 }
 
 TDmFitox &smallModule()
 {
     if (!g_small)
-        g_small = openModule(smallPractice());
+        g_small = bench::dataModule(smallPractice());
     return *g_small;
 }
 
@@ -242,18 +232,8 @@ BENCHMARK(BM_NuovoNrTerapia)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    tuneAllocatorForDatasets(); // as the program does
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("bench_data"));
-    bench::FatalMessages messages;
-    MessageService::install(&messages);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_large.reset();
-    g_small.reset();
-    MessageService::install(nullptr);
-    return 0;
+    return bench::runBenchmarks<QCoreApplication>(argc, argv, "bench_data", [] {
+        g_large.reset();
+        g_small.reset();
+    });
 }

@@ -29,11 +29,7 @@ using bench::die;
 
 std::unique_ptr<TDmFitox> largeDataModule()
 {
-    TDmFitox::Environment env;
-    env.iniPath = bench::largePractice() + QStringLiteral("/Fitox.ini");
-    auto dm = std::make_unique<TDmFitox>(env);
-    if (!dm->IB_DbFitox().isOpen())
-        die(QStringLiteral("the large practice's knowledge base does not open"));
+    auto dm = bench::dataModule(bench::largePractice());
     dm->setTipoUtente(1);
     return dm;
 }
@@ -206,18 +202,5 @@ BENCHMARK(BM_ShowFiveTexts)->Arg(4 * 1024)->Arg(20 * 1024)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    tuneAllocatorForDatasets();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("bench_knowledge"));
-    bench::FatalMessages messages;
-    MessageService::install(&messages);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    MessageService::install(nullptr);
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, "bench_knowledge");
 }

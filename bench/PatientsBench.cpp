@@ -22,6 +22,7 @@
 #include "PatientPrints.h"
 #include "PatientRegistry.h"
 #include "PatientSearch.h"
+#include "SearchAndPick.h"
 #include "db/Allocator.h"
 #include "db/Dataset.h"
 #include "db/SqlText.h"
@@ -226,7 +227,12 @@ void runs(benchmark::internal::Benchmark *b)
 std::unique_ptr<TfrmRicerca> makeDialog(TDmFitox &dm, PatientSearch::Statement *s)
 {
     auto dialog = std::make_unique<TfrmRicerca>(dm.IBTransaction(), 0);
-    *s = TFmRicAna::prepareSearch(*dialog, dm, PatientSearch::Cognome, g_prefix.toLower());
+    Presentation lists;
+    const SearchRequest request
+        = TFmRicAna::searchRequest(dm, PatientSearch::Cognome, g_prefix.toLower(), lists);
+    prepareSearch(*dialog, request);
+    s->sql = request.sql;
+    s->params = request.params;
     return dialog;
 }
 

@@ -52,9 +52,7 @@ Composition tenPathologies(TDmFitox &dm)
 
 std::unique_ptr<TDmFitox> largeDataModule()
 {
-    TDmFitox::Environment env;
-    env.iniPath = largePractice() + QStringLiteral("/Fitox.ini");
-    return std::make_unique<TDmFitox>(env);
+    return bench::dataModule(largePractice());
 }
 
 // Filing ten composed pathologies for one patient, as the first print does:
@@ -154,18 +152,5 @@ BENCHMARK(BM_FillA4Template)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    tuneAllocatorForDatasets();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("bench_prescribing"));
-    bench::FatalMessages messages;
-    MessageService::install(&messages);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    MessageService::install(nullptr);
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, "bench_prescribing");
 }

@@ -515,3 +515,56 @@ QStringList TDmFitox::openConnections()
         out << f.text + QLatin1Char('\n') + f.reason;
     return out;
 }
+
+// --- language
+
+QString TDmFitox::languageCopyName(const QString &dirData, const QString &fileGdb,
+                                   const QString &tag)
+{
+    const int firstDot = int(fileGdb.indexOf(QLatin1Char('.')));
+    const int lastDot = int(fileGdb.lastIndexOf(QLatin1Char('.')));
+    const QString base = firstDot < 0 ? fileGdb : fileGdb.left(firstDot);
+    const QString extension = lastDot < 0 ? QString() : fileGdb.mid(lastDot);
+    return dirData + base + QLatin1Char('_') + tag + extension;
+}
+
+QStringList TDmFitox::CambiaLingua(int code)
+{
+    QStringList failures;
+    try {
+        IniFile(m_env.iniPath)
+            .writeInteger(QLatin1String(Config::ChekLNG.section),
+                          QLatin1String(Config::ChekLNG.key), code);
+    } catch (const IniFile::WriteError &e) {
+        // The program goes on in the language chosen; the next start asks again.
+        failures << QString::fromLocal8Bit(e.what());
+    }
+    setLingua(code);
+
+    // Every connection lets go of its file, so the knowledge base can be
+    // replaced; they are all opened again afterwards, copy or not.
+    const WaitCursor wait;
+    const bool prescriptionsWereOpen = IB_Ricettario().isOpen();
+    closeConnections();
+    const QString copy = languageCopyName(DirData(), FileGdb(), Catalogue::tag(code));
+    if (QFileInfo::exists(Fs::nativePath(copy)))
+        CopiaFile(copy, DirData() + FileGdb(), 1);
+
+    openConnections();
+    const bool knowledgeOpen = IB_DbFitox().isOpen();
+    if (!knowledgeOpen)
+        failures << QStringLiteral("Error_DBLang");
+    // Without a prescription database there is no print module to reopen.
+    if (m_printer && !m_printer->IBDbForPrintFisso().isOpen())
+        failures << QStringLiteral("Error_DBPRNLang");
+    if (knowledgeOpen) { // else the caches keep what they held
+        try {
+            RicaricaCache();
+        } catch (const DbError &e) {
+            failures << e.message();
+        }
+    }
+    if (prescriptionsWereOpen && !IB_Ricettario().isOpen())
+        failures << translated(QStringLiteral("Errore Apertura Database Ricette"), 234);
+    return failures;
+}

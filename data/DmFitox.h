@@ -164,6 +164,18 @@ public:
     void closeConnections();
     QStringList openConnections();
 
+    // Switches the program to a language (0 Italian, 1-4 the translated
+    // ones): stores it in the settings, lets go of every database file, puts
+    // the knowledge base's copy for that language in its place when there is
+    // one, opens everything again and reloads the caches. Returns the failure
+    // texts in the order they happened; empty when all went well. A copy that
+    // fails leaves the old knowledge base whole and is not a failure.
+    QStringList CambiaLingua(int code);
+    // The language copy of the knowledge base: DirData + FileGdb's name
+    // before its first "." + "_" + tag + FileGdb's extension.
+    static QString languageCopyName(const QString &dirData, const QString &fileGdb,
+                                    const QString &tag);
+
     // The settings file this data module read; windows read and write it too.
     QString iniPath() const { return m_env.iniPath; }
 

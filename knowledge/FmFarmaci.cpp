@@ -3,7 +3,7 @@
 
 #include "DmFitox.h"
 #include "EditGlyphs.h"
-#include "FrmRicerca.h"
+#include "SearchAndPick.h"
 #include "RemedyStore.h"
 #include "fs/FileSystem.h"
 #include "catalogue/Catalogue.h"
@@ -20,8 +20,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
-#include <QScopeGuard>
 
 TFmFarmaci::TFmFarmaci(TDmFitox &dm, QWidget *parent)
     : QWidget(parent)
@@ -374,12 +372,11 @@ void TFmFarmaci::ActDelArtExecute(bool fromToolbar)
 
 void TFmFarmaci::ActFindArtExecute()
 {
-    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto free = qScopeGuard([search] { delete search; });
-    search->setPresentation(m_dm.IB_Farmaci()->presentation());
-    search->Execute(QStringLiteral("SELECT * FROM FARMACI"));
-    if (search && search->modalResult() == TfrmRicerca::ModalResult::Ok)
-        m_dm.CercaFarmaco(search->Results().value(0));
+    SearchRequest request;
+    request.sql = QStringLiteral("SELECT * FROM FARMACI");
+    request.lists = &m_dm.IB_Farmaci()->presentation();
+    if (const std::optional<QStringList> picked = searchAndPick(m_dm, this, request))
+        m_dm.CercaFarmaco(picked->value(0));
     AbilitaComandi();
 }
 
@@ -388,25 +385,25 @@ void TFmFarmaci::BtnFindGrpClick()
     Dataset *ds = m_dm.IB_Farmaci();
     if (!ds->isEditing())
         return;
-    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto free = qScopeGuard([search] { delete search; });
-    search->setPresentation(m_dm.IB_GrpFarm()->presentation());
-    search->Execute(QStringLiteral("SELECT * FROM GRPFARM"));
-    if (search && search->modalResult() == TfrmRicerca::ModalResult::Ok && ds->isEditing())
-        ds->setValue(QStringLiteral("IDGRPFARMACO"), search->Results().value(0));
+    SearchRequest request;
+    request.sql = QStringLiteral("SELECT * FROM GRPFARM");
+    request.lists = &m_dm.IB_GrpFarm()->presentation();
+    const std::optional<QStringList> picked = searchAndPick(m_dm, this, request);
+    if (picked && ds->isEditing())
+        ds->setValue(QStringLiteral("IDGRPFARMACO"), picked->value(0));
     AbilitaComandi();
 }
 
 void TFmFarmaci::textSearch(const QString &column, const QString &typed, const QString &selector)
 {
     const RemedyStore::Search statement = RemedyStore::textSearch(column, typed);
-    QPointer<TfrmRicerca> search = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto free = qScopeGuard([search] { delete search; });
-    search->KeepSqlCase = true;
-    search->setPresentation(m_dm.IB_Farmaci()->presentation());
-    search->Execute(statement.sql, statement.params);
-    if (search && search->modalResult() == TfrmRicerca::ModalResult::Ok) {
-        m_dm.CercaFarmaco(search->Results().value(0));
+    SearchRequest request;
+    request.sql = statement.sql;
+    request.params = statement.params;
+    request.lists = &m_dm.IB_Farmaci()->presentation();
+    request.keepSqlCase = true;
+    if (const std::optional<QStringList> picked = searchAndPick(m_dm, this, request)) {
+        m_dm.CercaFarmaco(picked->value(0));
         EvidenziaTesto(typed, selector);
     }
     AbilitaComandi();

@@ -3,7 +3,7 @@
 
 #include "DmFitox.h"
 #include "EditGlyphs.h"
-#include "FrmRicerca.h"
+#include "SearchAndPick.h"
 #include "KnowledgeStore.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPointer>
 #include <QScopeGuard>
 
 namespace {
@@ -376,16 +375,14 @@ void TFmGestPatologie::ActFindPatExecute()
         AbilitaComandi();
         AbilitaPrescrizioni();
     });
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->setPresentation(m_dm.IB_Patologie()->presentation());
-    frm->setTransaction(m_dm.IBTransaction());
-    frm->IgnoreFieldsVisible = true;
-    frm->Results().clear();
-    frm->Execute(QStringLiteral("SELECT * FROM PATOLOGIE"));
-    if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok)
+    SearchRequest request;
+    request.sql = QStringLiteral("SELECT * FROM PATOLOGIE");
+    request.lists = &m_dm.IB_Patologie()->presentation();
+    request.ignoreFieldsVisible = true;
+    const std::optional<QStringList> picked = searchAndPick(m_dm, this, request);
+    if (!picked)
         return;
-    const QString code = frm->Results().value(0);
+    const QString code = picked->value(0);
     m_dm.CercaPatologia(code);
     ui->LbDescMalattia->setText(m_dm.DescrMalattia(ui->IB_EdMalattia->text()).value(0));
     // The pages show the pathology found, also when it is the one shown
@@ -399,16 +396,14 @@ void TFmGestPatologie::BtnFindMalClick()
     const auto after = qScopeGuard([this] { AbilitaComandi(); });
     if (!pat->isEditing())
         return;
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->setPresentation(m_dm.IB_Malattie()->presentation());
-    frm->setTransaction(m_dm.IBTransaction());
-    frm->Results().clear();
-    frm->Execute(QStringLiteral("SELECT * FROM MALATTIE"));
-    if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !pat->isEditing())
+    SearchRequest request;
+    request.sql = QStringLiteral("SELECT * FROM MALATTIE");
+    request.lists = &m_dm.IB_Malattie()->presentation();
+    const std::optional<QStringList> picked = searchAndPick(m_dm, this, request);
+    if (!picked || !pat->isEditing())
         return;
-    pat->setValue(QStringLiteral("IDMALATTIA"), frm->Results().value(0));
-    ui->LbDescMalattia->setText(frm->Results().value(1));
+    pat->setValue(QStringLiteral("IDMALATTIA"), picked->value(0));
+    ui->LbDescMalattia->setText(picked->value(1));
 }
 
 void TFmGestPatologie::DsPatologieDataChange()
@@ -517,16 +512,14 @@ void TFmGestPatologie::BtnFindFarmClick()
     Dataset *links = m_dm.IB_VistaPatFar();
     if (!links->isEditing())
         return;
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->setPresentation(m_dm.IB_Farmaci()->presentation());
-    frm->setTransaction(m_dm.IBTransaction());
-    frm->Results().clear();
-    frm->Execute(QStringLiteral("SELECT * FROM FARMACI"));
-    if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !links->isEditing())
+    SearchRequest request;
+    request.sql = QStringLiteral("SELECT * FROM FARMACI");
+    request.lists = &m_dm.IB_Farmaci()->presentation();
+    const std::optional<QStringList> picked = searchAndPick(m_dm, this, request);
+    if (!picked || !links->isEditing())
         return;
-    links->setValue(QStringLiteral("COD_FAR"), frm->Results().value(0));
-    ui->LbDescFarm->setText(frm->Results().value(1));
+    links->setValue(QStringLiteral("COD_FAR"), picked->value(0));
+    ui->LbDescFarm->setText(picked->value(1));
 }
 
 // --- phrase catalogue

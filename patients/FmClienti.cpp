@@ -4,7 +4,6 @@
 
 #include "DmFitox.h"
 #include "FmRicAna.h"
-#include "FrmRicerca.h"
 #include "Glyphs.h"
 #include "NameCase.h"
 #include "PatientForms.h"
@@ -55,38 +54,26 @@ TFmClienti::TFmClienti(TDmFitox &dm, QWidget *parent)
     ui->PagCtrlAnag->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
 
     Dataset *anag = m_dm.IB_Anag();
-    const struct
-    {
-        DbLineEdit *box;
-        const char *column;
-    } boxes[] = {
-        {ui->IB_EdCodice, "CODANAG"},
-        {ui->IB_EdNome, "NOME"},
-        {ui->IB_EdCognome, "COGNOME"},
-        {ui->IB_Indirizzo, "INDIRIZZO"},
-        {ui->IB_EdTipo, "PARTICOLARE"},
-        {ui->IB_Cap, "CAP"},
-        {ui->IB_Localita, "LOCALITA"},
-        {ui->IB_Prov, "PROVINCIA"},
-        {ui->IB_Tel, "TELEFONO"},
-        {ui->IB_EdFax, "FAX"},
-        {ui->IB_EdCell, "CELLULARE"},
-        {ui->IB_Email, "E_MAIL"},
-        {ui->IB_EdCodFisc, "CODFISC"},
-    };
-    for (const auto &b : boxes)
-        b.box->setDataField(anag, QLatin1String(b.column));
+    PatientForms::bindBoxes(anag, {
+                                      {ui->IB_EdCodice, "CODANAG"},
+                                      {ui->IB_EdNome, "NOME"},
+                                      {ui->IB_EdCognome, "COGNOME"},
+                                      {ui->IB_Indirizzo, "INDIRIZZO"},
+                                      {ui->IB_EdTipo, "PARTICOLARE"},
+                                      {ui->IB_Cap, "CAP"},
+                                      {ui->IB_Localita, "LOCALITA"},
+                                      {ui->IB_Prov, "PROVINCIA"},
+                                      {ui->IB_Tel, "TELEFONO"},
+                                      {ui->IB_EdFax, "FAX"},
+                                      {ui->IB_EdCell, "CELLULARE"},
+                                      {ui->IB_Email, "E_MAIL"},
+                                      {ui->IB_EdCodFisc, "CODFISC"},
+                                  });
     ui->IB_DataNasc->setDataField(anag, QStringLiteral("DATANASC"));
     ui->IB_MemNote->setDataField(anag, QStringLiteral("NOTE"));
-
-    // The code comes from the data module: shown, tinted, never typed.
-    ui->IB_EdCodice->setAlwaysReadOnly(true);
-    ui->IB_EdCodice->setStyleSheet(QStringLiteral("background-color: #D8F0C8;"));
+    PatientForms::showCodeBox(ui->IB_EdCodice, "#D8F0C8");
     // The address reads as a link: clicking it writes to the patient.
-    ui->IB_Email->setStyleSheet(QStringLiteral("color: #000080;"));
-    QFont underlined = ui->IB_Email->font();
-    underlined.setUnderline(true);
-    ui->IB_Email->setFont(underlined);
+    PatientForms::showAsLink(ui->IB_Email, "#000080");
     ui->BtnFindProv->setIcon(Glyphs::magnifier(devicePixelRatioF()));
 
     // --- toolbar: the actions carry the shortcuts, the buttons their captions
@@ -547,35 +534,13 @@ bool TFmClienti::IB_CellKeyPress(QChar typed)
     return c == 8 || c == u'+' || c == u'-' || c == u'/' || (c >= u'0' && c <= u'9');
 }
 
-QStringList TFmClienti::cercaLocalita(const QString &sql, const QVariantMap &params)
-{
-    // Owned by this window, freed here also when an error passes.
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->FieldsGridLabel().clear();
-    frm->OrderingItems().clear();
-    frm->OrderingLinks().clear();
-    frm->SearchingLinks().clear();
-    frm->setPresentation(m_dm.IB_VistaComu()->presentation());
-    frm->setOrderingItemNo(4);
-    frm->setTransaction(m_dm.IBTransaction1());
-    frm->Results().clear();
-    frm->Execute(sql, params);
-    if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok)
-        return {};
-    return frm->Results();
-}
-
-void TFmClienti::scriviLocalita(const QStringList &results)
+void TFmClienti::scriviLocalita(const std::optional<QStringList> &town)
 {
     Dataset *anag = m_dm.IB_Anag();
-    if (results.isEmpty() || !anag->isEditing())
+    if (!town || !anag->isEditing())
         return;
-    // 0 province, 1 its name, 2 postcode, 3 town.
-    anag->setValue(QStringLiteral("PROVINCIA"), textOrNull(results.value(0)));
-    anag->setValue(QStringLiteral("CAP"), textOrNull(results.value(2)));
-    anag->setValue(QStringLiteral("LOCALITA"), textOrNull(results.value(3)));
-    ui->LbDesProvincia->setText(results.value(1));
+    PatientForms::scriviLocalita(anag, *town);
+    ui->LbDesProvincia->setText(town->value(1));
 }
 
 void TFmClienti::BtnFindProvClick()
@@ -583,7 +548,7 @@ void TFmClienti::BtnFindProvClick()
     if (!m_dm.IB_Anag()->isEditing())
         return;
     const WaitCursor wait(this);
-    scriviLocalita(cercaLocalita(QStringLiteral("SELECT * FROM V_PROVCOMU"), {}));
+    scriviLocalita(PatientForms::cercaLocalita(m_dm, this, QStringLiteral("SELECT * FROM V_PROVCOMU")));
 }
 
 void TFmClienti::IB_CapKeyPress()
@@ -594,8 +559,9 @@ void TFmClienti::IB_CapKeyPress()
         return;
     const WaitCursor wait;
     ui->IB_Localita->setFocus();
-    scriviLocalita(cercaLocalita(QStringLiteral("SELECT * FROM V_PROVCOMU WHERE COD_COM = :Cap"),
-                                 {{QStringLiteral("Cap"), anag->text(QStringLiteral("CAP"))}}));
+    scriviLocalita(PatientForms::cercaLocalita(
+        m_dm, this, QStringLiteral("SELECT * FROM V_PROVCOMU WHERE COD_COM = :Cap"),
+        {{QStringLiteral("Cap"), anag->text(QStringLiteral("CAP"))}}));
 }
 
 void TFmClienti::IB_EmailExit()

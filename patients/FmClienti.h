@@ -3,9 +3,11 @@
 #include "PatientPrints.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class FormPlacement;
 class QAction;
@@ -96,12 +98,9 @@ private:
                         const QString &text,
                         const QKeySequence &key,
                         void (TFmClienti::*handler)());
-    // Fills province, postcode, town and the province name from a town the
-    // search dialog returned.
-    void scriviLocalita(const QStringList &results);
-    // The town search, configured from the town view; returns the values of
-    // the town picked, or nothing.
-    QStringList cercaLocalita(const QString &sql, const QVariantMap &params);
+    // Fills province, postcode, town and the province name from the town
+    // picked, if any, while a patient is being edited.
+    void scriviLocalita(const std::optional<QStringList> &town);
     int codiceAnagrafica() const;
     QString tradotto(const QString &italian, int entry) const;
 

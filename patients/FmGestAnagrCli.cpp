@@ -3,7 +3,6 @@
 #include "ui_FmGestAnagrCli.h"
 
 #include "DmFitox.h"
-#include "FrmRicerca.h"
 #include "Glyphs.h"
 #include "NameCase.h"
 #include "PatientForms.h"
@@ -19,7 +18,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QScopeGuard>
 
 namespace {
@@ -45,30 +43,23 @@ TFmGestAnagrCli::TFmGestAnagrCli(TDmFitox &dm, QWidget *parent)
     resize(778, 540);
 
     Dataset *anag = m_dm.IB_Anag();
-    const struct
-    {
-        DbLineEdit *box;
-        const char *column;
-    } boxes[] = {
-        {ui->IB_EdCodice, "CODANAG"},   {ui->IB_EdCognome, "COGNOME"},
-        {ui->IB_EdNome, "NOME"},        {ui->IB_EdTelef, "TELEFONO"},
-        {ui->IB_EdCell, "CELLULARE"},   {ui->IB_Email, "E_MAIL"},
-        {ui->IB_Indirizzo, "INDIRIZZO"}, {ui->IB_Cap, "CAP"},
-        {ui->IB_Localita, "LOCALITA"},  {ui->IB_Prov, "PROVINCIA"},
-    };
-    for (const auto &b : boxes)
-        b.box->setDataField(anag, QLatin1String(b.column));
+    PatientForms::bindBoxes(anag, {
+                                      {ui->IB_EdCodice, "CODANAG"},
+                                      {ui->IB_EdCognome, "COGNOME"},
+                                      {ui->IB_EdNome, "NOME"},
+                                      {ui->IB_EdTelef, "TELEFONO"},
+                                      {ui->IB_EdCell, "CELLULARE"},
+                                      {ui->IB_Email, "E_MAIL"},
+                                      {ui->IB_Indirizzo, "INDIRIZZO"},
+                                      {ui->IB_Cap, "CAP"},
+                                      {ui->IB_Localita, "LOCALITA"},
+                                      {ui->IB_Prov, "PROVINCIA"},
+                                  });
     ui->IB_DateTimeEnh1->setDataField(anag, QStringLiteral("DATANASC"));
     ui->IB_MemNote->setDataField(anag, QStringLiteral("NOTE"));
-
-    // The code comes from the data module: shown, tinted, never typed.
-    ui->IB_EdCodice->setAlwaysReadOnly(true);
-    ui->IB_EdCodice->setStyleSheet(QStringLiteral("background-color: #FFF6D5;"));
+    PatientForms::showCodeBox(ui->IB_EdCodice, "#FFF6D5");
     // The address looks like a link, though clicking it does nothing here.
-    ui->IB_Email->setStyleSheet(QStringLiteral("color: #0000EE;"));
-    QFont underlined = ui->IB_Email->font();
-    underlined.setUnderline(true);
-    ui->IB_Email->setFont(underlined);
+    PatientForms::showAsLink(ui->IB_Email, "#0000EE");
     ui->BtnFindProv->setIcon(Glyphs::magnifier(devicePixelRatioF()));
 
     ui->IB_GrSelezDaQry->setDataset(anag);
@@ -362,25 +353,10 @@ void TFmGestAnagrCli::BtnFindProvClick()
     Dataset *anag = m_dm.IB_Anag();
     if (!anag->isEditing())
         return;
-    // Owned by this dialog, freed here also when an error passes.
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    frm->FieldsGridLabel().clear();
-    frm->OrderingItems().clear();
-    frm->OrderingLinks().clear();
-    frm->SearchingLinks().clear();
-    frm->setPresentation(m_dm.IB_VistaComu()->presentation());
-    frm->setOrderingItemNo(4);
-    frm->setTransaction(m_dm.IBTransaction1());
-    frm->Results().clear();
-    frm->Execute(QStringLiteral("SELECT * FROM V_PROVCOMU"));
-    if (!frm || frm->modalResult() != TfrmRicerca::ModalResult::Ok || !anag->isEditing())
-        return;
-    // 0 province, 1 its name, 2 postal code, 3 town.
-    const QStringList results = frm->Results();
-    anag->setValue(QStringLiteral("PROVINCIA"), textOrNull(results.value(0)));
-    anag->setValue(QStringLiteral("CAP"), textOrNull(results.value(2)));
-    anag->setValue(QStringLiteral("LOCALITA"), textOrNull(results.value(3)));
+    const std::optional<QStringList> town
+        = PatientForms::cercaLocalita(m_dm, this, QStringLiteral("SELECT * FROM V_PROVCOMU"));
+    if (town && anag->isEditing())
+        PatientForms::scriviLocalita(anag, *town);
 }
 
 void TFmGestAnagrCli::BtnChiudiClick()

@@ -2,16 +2,15 @@
 #include "ui_FmRicAna.h"
 
 #include "DmFitox.h"
-#include "FrmRicerca.h"
 #include "Glyphs.h"
 #include "PatientSearch.h"
+#include "SearchAndPick.h"
 #include "catalogue/Catalogue.h"
+#include "db/Dataset.h"
 #include "ui/ErrorDisplay.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QScopeGuard>
 
 TFmRicAna::TFmRicAna(TDmFitox &dm, QWidget *parent)
     : QDialog(parent)
@@ -83,35 +82,32 @@ void TFmRicAna::setCriterio(int criterion)
 
 void TFmRicAna::BtnAttRicercaClick()
 {
-    // Freed before this step ends, also when the engine refuses the search;
-    // the text then stays in the box for correction.
-    QPointer<TfrmRicerca> frm = new TfrmRicerca(m_dm.IBTransaction(), m_dm.Lingua(), this);
-    const auto freeIt = qScopeGuard([frm] { delete frm.data(); });
-    const PatientSearch::Statement s = prepareSearch(*frm, m_dm, criterio(), ui->Ricerca->text());
-    frm->Execute(s.sql, s.params);
-    const bool picked = frm && frm->modalResult() == TfrmRicerca::ModalResult::Ok;
+    // When the engine refuses the search the text stays in the box for
+    // correction.
+    Presentation lists;
+    const SearchRequest request = searchRequest(m_dm, criterio(), ui->Ricerca->text(), lists);
+    const std::optional<QStringList> picked = searchAndPick(m_dm, this, request);
     if (picked)
-        CodiceTrovato = frm->Results().value(0);
-    delete frm.data();
+        CodiceTrovato = picked->value(0);
     ui->Ricerca->clear();
     if (picked)
         accept();
 }
 
-PatientSearch::Statement TFmRicAna::prepareSearch(TfrmRicerca &frm, TDmFitox &dm, int criterion,
-                                                 const QString &text)
+SearchRequest TFmRicAna::searchRequest(TDmFitox &dm, int criterion, const QString &text,
+                                       Presentation &lists)
 {
-    frm.FieldsGridLabel().clear();
-    frm.OrderingItems().clear();
-    frm.OrderingLinks().clear();
-    frm.SearchingLinks().clear();
+    const PatientSearch::Statement s = PatientSearch::statement(criterion, text);
+    SearchRequest request;
+    request.sql = s.sql;
+    request.params = s.params;
     // The patient code comes first, one pixel wide: it is value 0 of a pick.
-    frm.setPresentation(dm.IB_Anag()->presentation());
-    frm.setOrderingItemNo(2);
-    PatientSearch::orderMatches(frm.OrderingItems(), criterion, text);
-    frm.setTransaction(dm.IBTransaction1());
-    frm.Results().clear();
-    return PatientSearch::statement(criterion, text);
+    lists = dm.IB_Anag()->presentation();
+    PatientSearch::orderMatches(lists.orderingItems, criterion, text);
+    request.lists = &lists;
+    request.orderingItemNo = 2;
+    request.transaction = dm.IBTransaction1();
+    return request;
 }
 
 bool TFmRicAna::FormKeyDown(int key)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "PatientSearch.h"
+#include "SearchAndPick.h"
+#include "db/Presentation.h"
 
 #include <QDialog>
 #include <QString>
@@ -9,7 +10,6 @@
 
 class QButtonGroup;
 class TDmFitox;
-class TfrmRicerca;
 
 namespace Ui {
 class TFmRicAna;
@@ -47,11 +47,12 @@ public:
 
     void Traduci(int lingua);
 
-    // Sets up a search dialog the way a search of this dialog runs it (the
-    // patient query's lists, ordered by surname, on the prescription
-    // database) and returns the statement to run for the criterion and text.
-    static PatientSearch::Statement prepareSearch(TfrmRicerca &frm, TDmFitox &dm, int criterion,
-                                                  const QString &text);
+    // What a search of this dialog asks of the search dialog for a criterion
+    // and a text: the statement, on the prescription database, shown with
+    // the patient query's lists ordered by surname. `lists` receives those
+    // lists; the request points to it.
+    static SearchRequest searchRequest(TDmFitox &dm, int criterion, const QString &text,
+                                       Presentation &lists);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

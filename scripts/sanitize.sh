@@ -29,8 +29,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
     -DFITONEX_BENCH=OFF ${FITONEX_SANITIZE_CMAKE_ARGS:-} >/dev/null \
     || fail "configuring failed"
-programs=(platform_test fs_test catalogue_test rtf_test dataset_test schema_test
-          statements_test demo_data_test)
+programs=(ini_test crypto_test fs_test catalogue_test rtf_test dataset_test schema_test
+          statements_test demo_data_test data_test)
 if [ "${FITONEX_SANITIZE_ALL:-0}" = 1 ]; then
     cmake --build "$build" -j "$(nproc)" || fail "compiling failed"
 else

@@ -580,7 +580,7 @@ QVariantMap Dataset::editValues() const
     return out;
 }
 
-void Dataset::run(const QString &sql, const QVariantMap &values)
+int Dataset::run(const QString &sql, const QVariantMap &values)
 {
     if (sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("%1 cannot be changed").arg(objectName()));
@@ -596,7 +596,21 @@ void Dataset::run(const QString &sql, const QVariantMap &values)
     SqlText::bind(q, params);
     if (!q.exec())
         throw DbError(engineText(q.lastError()), sql);
-    m_pending = true;
+    const int touched = q.numRowsAffected();
+    if (touched != 0)
+        m_pending = true;
+    return touched;
+}
+
+void Dataset::runOnReadRow(const QString &sql, const QVariantMap &values)
+{
+    // The statement finds the row by the key it had when it was read. No
+    // row means another user deleted it, or changed its key, since then:
+    // saying nothing would lose this write without a word. (-1: the driver
+    // cannot tell, and the write stands.)
+    if (run(sql, values) == 0)
+        throw DbError(QStringLiteral("Il record è stato modificato o cancellato da un altro utente"),
+                      sql);
 }
 
 void Dataset::execute(QSqlDatabase db, const QString &sql, const QVariantMap &params)
@@ -637,7 +651,7 @@ void Dataset::post()
         emit currentRowChanged(at);
         emit dataChanged();
     } else if (m_state == State::Edit) {
-        run(m_updateSql, editValues());
+        runOnReadRow(m_updateSql, editValues());
         m_rows[m_current] = m_buffer;
         m_buffer.clear();
         m_original.clear();
@@ -673,7 +687,7 @@ void Dataset::deleteRow()
     m_original = m_rows.at(m_current);
     m_buffer = m_original;
     try {
-        run(m_deleteSql, editValues());
+        runOnReadRow(m_deleteSql, editValues());
     } catch (...) {
         m_buffer.clear();
         m_original.clear();

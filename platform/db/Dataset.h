@@ -122,6 +122,9 @@ public:
     // (DbError when it does not fit) and upper-cased for upper-case columns.
     void setValue(const QString &column, const QVariant &value);
     void setValue(int column, const QVariant &value);
+    // Post and deleteRow throw DbError when the row is no longer where it
+    // was read (another user deleted it or changed its key); the dataset
+    // stays as it was, an edit with what was typed.
     void post();
     void cancel();
     void deleteRow();
@@ -161,7 +164,12 @@ private:
     QSqlDatabase readyDatabase() const;
     void setState(State state);
     QVariantList paramValues(const QStringList &names, const QVariantMap &extra) const;
-    void run(const QString &sql, const QVariantMap &values);
+    // Runs an edit statement in the shared transaction; the rows it touched,
+    // or -1 when the driver cannot tell.
+    int run(const QString &sql, const QVariantMap &values);
+    // The same for a statement that writes the current row as it was read:
+    // DbError when it finds no row.
+    void runOnReadRow(const QString &sql, const QVariantMap &values);
     void startInsert(int position);
     QVariant convert(int column, const QVariant &value) const;
     QVariantMap editValues() const;

@@ -1,5 +1,4 @@
 #include "FmMain.h"
-#include "FmSelLingua.h"
 #include "ui/RollUpPanel.h"
 #include "SplashForm.h"
 
@@ -105,12 +104,10 @@ TEST_F(MainWindow, FirstStartAsksTheLanguageBeforeTheSplashAndSpeaksIt)
     TFmMain::Steps steps = quietSteps(1);
     steps.selectLanguage = [&] {
         order << "language";
-        TFmSelLingua dialog(*dm, window.get(), dm->iniPath());
         whenModal([](QWidget *w) {
             w->findChild<QAbstractButton *>(QStringLiteral("BtnENG"))->click();
         });
-        dialog.exec();
-        return dialog.languageChosen();
+        return TFmMain::defaultSteps(*dm, window.get()).selectLanguage();
     };
     steps.splash = [&] {
         order << "splash";

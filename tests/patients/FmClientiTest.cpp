@@ -274,6 +274,31 @@ TEST_F(RegistryWindow, ARefusedSaveKeepsWhatWasTypedInEdit)
     EXPECT_EQ(anag()->state(), Dataset::State::Browse);
 }
 
+TEST_F(RegistryWindow, SavingAPatientAnotherUserDeletedIsRefusedAndKeepsTheEdit)
+{
+    window->show();
+    show(1);
+    window->ActEditAnagExecute();
+    type("IB_Tel", QStringLiteral("0511234"));
+    exec(QStringLiteral("DELETE FROM ANAG WHERE CODANAG = 1"));
+
+    child("BtnSvAnag")->click();
+    ASSERT_EQ(messages.shown.size(), 1) << "the save reported success";
+    EXPECT_EQ(messages.shown.at(0).text,
+              QStringLiteral("Errore (N0002) Contattare l'Amministratore!!\r"
+                             "Il record è stato modificato o cancellato da un altro utente"));
+    EXPECT_EQ(anag()->state(), Dataset::State::Edit);
+    EXPECT_EQ(box("IB_Tel")->text(), QStringLiteral("0511234"));
+    EXPECT_FALSE(dm->IBTransaction1()->inTransaction());
+    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM ANAG WHERE CODANAG = 1")), 0);
+
+    // The user abandons the edit, and the window closes as usual.
+    answerNext(Answer::Yes);
+    window->ActDelAnagExecute();
+    EXPECT_EQ(anag()->state(), Dataset::State::Browse);
+    EXPECT_TRUE(window->close());
+}
+
 TEST_F(RegistryWindow, LeavingTheBoxesCapitalisesAndWarnsOfStoredNames)
 {
     const struct

@@ -338,3 +338,125 @@ TEST_F(DatasetEdit, RollbackUndoesPostedRowsAndShowsTheTable)
     EXPECT_EQ(rowsOf(*d), groups());
     EXPECT_EQ(rowsOf(*second), groups());
 }
+
+// --- a row another user changed or deleted since it was read
+
+namespace {
+
+const QString kRowGone
+    = QStringLiteral("Il record è stato modificato o cancellato da un altro utente");
+
+struct GoneCase
+{
+    const char *name;
+    const char *otherChange; // committed by another connection after the read
+    bool deleting;           // a delete instead of an edit's post
+    bool refused;
+    QStringList stored;      // the table at the end (after the commit, or the cancel)
+};
+
+void PrintTo(const GoneCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DatasetGone : public DatasetEdit, public ::testing::WithParamInterface<GoneCase>
+{};
+
+} // namespace
+
+TEST_P(DatasetGone, AWriteThatFindsNoRowIsRefusedAndKeepsTheEdit)
+{
+    const GoneCase &c = GetParam();
+    exec(QStringLiteral("INSERT INTO GRPFARM VALUES (1, 'Fiori')"));
+    exec(QStringLiteral("INSERT INTO GRPFARM VALUES (2, 'Gemme')"));
+    auto d = grpFarm();
+    d->open();
+    const QStringList shown = rowsOf(*d);
+    if (*c.otherChange)
+        exec(other(), QLatin1String(c.otherChange));
+
+    if (!c.deleting) {
+        d->edit();
+        d->setValue(QStringLiteral("DESCGRP"), QStringLiteral("Fiori di Bach"));
+    }
+    const auto write = [&] {
+        if (c.deleting)
+            d->deleteRow();
+        else
+            d->post();
+    };
+    if (!c.refused) {
+        write();
+        tr->commit();
+        EXPECT_EQ(groups(other()), c.stored);
+        return;
+    }
+
+    try {
+        write();
+        ADD_FAILURE() << "the write reported success";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), kRowGone);
+    }
+    // Nothing the user typed is lost, and nothing shown has moved.
+    EXPECT_EQ(d->state(), c.deleting ? State::Browse : State::Edit);
+    if (!c.deleting) {
+        EXPECT_EQ(d->text(QStringLiteral("DESCGRP")), QStringLiteral("Fiori di Bach"));
+    }
+    EXPECT_EQ(rowsOf(*d), shown);
+    EXPECT_EQ(d->currentRow(), 0);
+    EXPECT_EQ(d->hasPendingUpdates(), !c.deleting) << "only the open edit waits";
+
+    // The user gives up; what the other user did stands.
+    d->cancel();
+    EXPECT_EQ(d->state(), State::Browse);
+    tr->commit();
+    EXPECT_EQ(groups(other()), c.stored);
+    d->refresh();
+    EXPECT_EQ(rowsOf(*d), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatasetGone,
+    ::testing::Values(
+        GoneCase{"UpdateOfARowDeleted", "DELETE FROM GRPFARM WHERE COD_GRP = 1", false, true,
+                 {"2|Gemme"}},
+        GoneCase{"DeleteOfARowDeleted", "DELETE FROM GRPFARM WHERE COD_GRP = 1", true, true,
+                 {"2|Gemme"}},
+        GoneCase{"UpdateOfARowWhoseKeyChanged", "UPDATE GRPFARM SET COD_GRP = 5 WHERE COD_GRP = 1",
+                 false, true, {"2|Gemme", "5|Fiori"}},
+        GoneCase{"DeleteOfARowWhoseKeyChanged", "UPDATE GRPFARM SET COD_GRP = 5 WHERE COD_GRP = 1",
+                 true, true, {"2|Gemme", "5|Fiori"}},
+        // Its key still finds the row: the later write wins, as before.
+        GoneCase{"UpdateOfARowWhoseTextChanged",
+                 "UPDATE GRPFARM SET DESCGRP = 'Sali' WHERE COD_GRP = 1", false, false,
+                 {"1|Fiori di Bach", "2|Gemme"}},
+        GoneCase{"UpdateOfAnUntouchedRow", "", false, false, {"1|Fiori di Bach", "2|Gemme"}},
+        GoneCase{"DeleteOfAnUntouchedRow", "", true, false, {"2|Gemme"}}),
+    [](const ::testing::TestParamInfo<GoneCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DatasetEdit, ARefusedRowUndoesTheWholeRun)
+{
+    exec(QStringLiteral("INSERT INTO GRPFARM VALUES (1, 'Fiori')"));
+    auto d = grpFarm();
+    d->open();
+    exec(other(), QStringLiteral("DELETE FROM GRPFARM WHERE COD_GRP = 1"));
+    try {
+        tr->run([&] {
+            d->append();
+            d->setValue(QStringLiteral("COD_GRP"), 2);
+            d->setValue(QStringLiteral("DESCGRP"), QStringLiteral("Gemme"));
+            d->post();
+            d->locate(QStringLiteral("COD_GRP"), 1);
+            d->edit();
+            d->setValue(QStringLiteral("DESCGRP"), QStringLiteral("Fiori di Bach"));
+        });
+        ADD_FAILURE() << "the commit reported success";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), kRowGone);
+    }
+    EXPECT_FALSE(tr->inTransaction());
+    EXPECT_EQ(groups(other()), QStringList{});
+    EXPECT_EQ(rowsOf(*d), QStringList{});
+}
