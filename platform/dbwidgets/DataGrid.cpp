@@ -73,11 +73,43 @@ private:
     QHash<char16_t, qreal> m_other;
 };
 
+// The grid's title row. The view asks for its size hint each time the
+// columns change and again when it lays itself out, and the header would
+// measure every title for it. The view reads only the height, and titles on
+// one line in one font are all equally high: one title is measured, unless
+// some title runs over more lines.
+class TitleRow : public QHeaderView
+{
+public:
+    explicit TitleRow(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        const QAbstractItemModel *m = model();
+        if (!m)
+            return QHeaderView::sizeHint();
+        int measured = -1;
+        for (int s = 0; s < count(); ++s) {
+            if (isSectionHidden(s))
+                continue;
+            if (m->headerData(s, Qt::Horizontal).toString().contains(u'\n'))
+                return QHeaderView::sizeHint();
+            if (measured < 0)
+                measured = s;
+        }
+        return measured < 0 ? QHeaderView::sizeHint() : sectionSizeFromContents(measured);
+    }
+};
+
 } // namespace
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
 {
+    setHorizontalHeader(new TitleRow(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -198,3 +198,42 @@ TEST_F(DataGridTest, DoubleClickAndEnterActivateTheRow)
                        QPoint(10, grid.viewport()->height() - 5));
     EXPECT_EQ(activated.size(), 3);
 }
+
+// The title row is as high as a plain header over the same columns would be,
+// with or without a style sheet, and when a title runs over two lines.
+TEST_F(DataGridTest, TheTitleRowIsAsHighAsItsTallestTitle)
+{
+    const struct
+    {
+        const char *styleSheet;
+        const char *nameTitle; // title of NOME, or null for the column name
+    } cases[] = {
+        {"", nullptr},
+        {"QHeaderView::section { font-weight: bold; padding: 3px 6px; }", nullptr},
+        {"QHeaderView::section { font-size: 22px; padding: 8px; }", nullptr},
+        {"", "Nome\ndi battesimo"},
+        {"QHeaderView::section { font-weight: bold; padding: 3px 6px; }", "Nome\ndi battesimo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.styleSheet) + " / " + (c.nameTitle ? c.nameTitle : "-"));
+        auto d = patients();
+        if (c.nameTitle)
+            d->presentation().gridLabels.insert(QStringLiteral("NOME"),
+                                                QString::fromUtf8(c.nameTitle));
+        DataGrid grid;
+        grid.setStyleSheet(QString::fromLatin1(c.styleSheet));
+        grid.setDataset(d.get());
+        d->open();
+        QTableView plain;
+        plain.setStyleSheet(QString::fromLatin1(c.styleSheet));
+        plain.setModel(grid.model());
+        const QHeaderView *g = grid.horizontalHeader();
+        QHeaderView *h = plain.horizontalHeader();
+        h->setSortIndicatorShown(g->isSortIndicatorShown());
+        h->setSortIndicator(g->sortIndicatorSection(), g->sortIndicatorOrder());
+        ASSERT_GT(h->count(), 1);
+        EXPECT_EQ(g->sizeHint().height(), h->sizeHint().height());
+        show(grid);
+        EXPECT_EQ(g->height(), h->sizeHint().height());
+    }
+}
