@@ -27,6 +27,7 @@
 #include "db/Dataset.h"
 #include "db/SqlText.h"
 #include "text/TextRules.h"
+#include "ui/SkinLoader.h"
 
 #include <QApplication>
 #include <QDate>
@@ -268,6 +269,12 @@ void BM_SurnamePrefixSearch(benchmark::State &state)
             die(QStringLiteral("no rows"));
         state.SetIterationTime(elapsedMs(t) / 1000.0);
         rows = dialog->IB_QryElenco()->rowCount();
+        // The program frees the dialog and goes back to its event loop,
+        // which delivers what the dialog left posted (deferred deletions
+        // among them): so does the benchmark, outside the timing.
+        dialog.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
     state.counters["rows"] = rows;
 }
@@ -507,6 +514,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench_patients"));
+    // The search dialog is measured with the look the program gives it: the
+    // default skin over the whole application, as at start-up.
+    // FITONEX_BENCH_NO_SKIN=1 measures it bare, for comparison.
+    if (!qEnvironmentVariableIsSet("FITONEX_BENCH_NO_SKIN"))
+        SkinLoader::applyDefault();
     QTemporaryDir cwd;
     if (!cwd.isValid() || !QDir::setCurrent(cwd.path()))
         die(QStringLiteral("no temporary folder"));
