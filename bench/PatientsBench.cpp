@@ -42,8 +42,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -210,7 +212,8 @@ double elapsedMs(const QElapsedTimer &t)
 }
 
 // One run takes a few milliseconds and single runs scatter widely on a
-// shared machine: the median of 15 keeps the ratios steady.
+// shared machine (a transaction's start waits for the disk): the median of
+// 45 keeps the ratios steady where 15 still swung by a third.
 void runs(benchmark::internal::Benchmark *b)
 {
     b->ArgName("large")
@@ -219,7 +222,7 @@ void runs(benchmark::internal::Benchmark *b)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->Repetitions(15)
+        ->Repetitions(45)
         ->DisplayAggregatesOnly(true);
 }
 
@@ -256,26 +259,40 @@ QString searchStatement(TDmFitox &dm, const QString &value)
         .arg(value, listOrder(dm));
 }
 
+// One search as the dialog runs it: the dialog made and set up (not timed),
+// its list filled (timed, in ms), the dialog freed.
+double timedSearch(TDmFitox &dm, int *rows)
+{
+    PatientSearch::Statement s;
+    auto dialog = makeDialog(dm, &s);
+    QElapsedTimer t;
+    t.start();
+    if (!dialog->openList(s.sql, s.params))
+        die(QStringLiteral("no rows"));
+    const double ms = elapsedMs(t);
+    *rows = dialog->IB_QryElenco()->rowCount();
+    // The program frees the dialog and goes back to its event loop, which
+    // delivers what the dialog left posted (deferred deletions among them):
+    // so does the benchmark, outside the timing.
+    dialog.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+// The search's statement with the prefix written in, for the bare fetches.
+QString bareStatement(TDmFitox &dm)
+{
+    return searchStatement(
+        dm, QStringLiteral("'%1'").arg(QString(g_prefix).replace(u'\'', QStringLiteral("''"))));
+}
+
 void BM_SurnamePrefixSearch(benchmark::State &state)
 {
     TDmFitox &dm = module(int(state.range(0)));
     int rows = 0;
-    for (auto _ : state) {
-        PatientSearch::Statement s;
-        auto dialog = makeDialog(dm, &s);
-        QElapsedTimer t;
-        t.start();
-        if (!dialog->openList(s.sql, s.params))
-            die(QStringLiteral("no rows"));
-        state.SetIterationTime(elapsedMs(t) / 1000.0);
-        rows = dialog->IB_QryElenco()->rowCount();
-        // The program frees the dialog and goes back to its event loop,
-        // which delivers what the dialog left posted (deferred deletions
-        // among them): so does the benchmark, outside the timing.
-        dialog.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    for (auto _ : state)
+        state.SetIterationTime(timedSearch(dm, &rows) / 1000.0);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_SurnamePrefixSearch)->Apply(runs);
@@ -286,8 +303,7 @@ BENCHMARK(BM_SurnamePrefixSearch)->Apply(runs);
 void BM_SurnamePrefixBareFetch(benchmark::State &state)
 {
     TDmFitox &dm = module(int(state.range(0)));
-    const QString sql = searchStatement(
-        dm, QStringLiteral("'%1'").arg(QString(g_prefix).replace(u'\'', QStringLiteral("''"))));
+    const QString sql = bareStatement(dm);
     int rows = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -298,6 +314,47 @@ void BM_SurnamePrefixBareFetch(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_SurnamePrefixBareFetch)->Apply(runs);
+
+// The search and the bare fetch on the large registry in pairs, one just
+// after the other, taking turns at going first. A shared machine's speed
+// drifts over seconds, which moves the two benchmarks above apart when they
+// run a few seconds from each other; pairs see the same machine. Reports
+// the median of each and their ratio.
+void BM_SurnamePrefixPaired(benchmark::State &state)
+{
+    TDmFitox &dm = *g_large;
+    const QString sql = bareStatement(dm);
+    std::vector<double> search, bare;
+    int rows = 0, bareRows = 0;
+    for (auto _ : state) {
+        const bool searchFirst = search.size() % 2 == 0;
+        if (searchFirst)
+            search.push_back(timedSearch(dm, &rows));
+        QElapsedTimer t;
+        t.start();
+        bareRows = bench::bareFetch(dm.IB_Ricettario(), sql);
+        bare.push_back(elapsedMs(t));
+        if (!searchFirst)
+            search.push_back(timedSearch(dm, &rows));
+        state.SetIterationTime(search.back() / 1000.0);
+    }
+    if (bareRows != rows)
+        die(QStringLiteral("the search and the bare fetch found different rows"));
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double s = median(search), b = median(bare);
+    state.counters["search_ms"] = s;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? s / b : 0;
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SurnamePrefixPaired)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(61)
+    ->Repetitions(1);
 
 // The statement as the data layer sends it (the text bound as a cast
 // parameter), fetched bare: what the engine costs apart from the layer.
@@ -463,6 +520,13 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
+            if (r.run_name.function_name == "BM_SurnamePrefixPaired") {
+                for (const char *c : {"search_ms", "bare_ms"}) {
+                    const auto it = r.counters.find(c);
+                    if (it != r.counters.end())
+                        m_paired[QLatin1String(c)] = it->second.value;
+                }
+            }
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
                 m_medians[QString::fromStdString(r.run_name.function_name + "/" + r.run_name.args)]
                     = r.GetAdjustedRealTime();
@@ -487,6 +551,16 @@ public:
               "BM_SurnamePrefixSearch/large:1",
               "BM_SurnamePrefixBareFetch/large:1",
               1.5);
+        const double ps = m_paired.value(QStringLiteral("search_ms")),
+                     pb = m_paired.value(QStringLiteral("bare_ms"));
+        if (ps > 0 && pb > 0)
+            std::printf("%-40s %8.2f ms / %8.2f ms = %.2f (target %.1f: %s)\n",
+                        "search vs bare fetch, paired (large)",
+                        ps,
+                        pb,
+                        ps / pb,
+                        1.5,
+                        ps <= 1.5 * pb ? "met" : "NOT met");
         ratio("data layer vs bare bound fetch (large)",
               "BM_SurnamePrefixDataset/large:1",
               "BM_SurnamePrefixBareBound/large:1",
@@ -503,6 +577,7 @@ public:
 
 private:
     QMap<QString, double> m_medians;
+    QMap<QString, double> m_paired;
 };
 
 } // namespace

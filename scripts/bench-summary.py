@@ -26,6 +26,11 @@ def ratio(numerator, denominator):
     return ("ratio", [numerator], [denominator])
 
 
+def counter(name, key):
+    """A figure a benchmark reports itself as a counter (no unit)."""
+    return ("counter", name, key)
+
+
 # (figure, measure, target): target is (operator, limit) or None (reported).
 FIGURES = [
     ("Data module start-up with caches", time("BM_DataModuleStartup"), None),
@@ -59,6 +64,8 @@ FIGURES = [
      time(["BM_ShowRemedyTexts", "BM_ShowFiveTexts/20480"]), ("<=", 30)),
     ("Surname prefix search on 100,000 patients: search / bare fetch",
      ratio("BM_SurnamePrefixSearch/large:1", "BM_SurnamePrefixBareFetch/large:1"), ("<=", 1.5)),
+    ("Surname prefix search on 100,000 patients, in pairs: search / bare fetch",
+     counter("BM_SurnamePrefixPaired", "ratio"), ("<=", 1.5)),
     ("Surname prefix search: 100,000 / 1,000 patients",
      ratio("BM_SurnamePrefixSearch/large:1", "BM_SurnamePrefixSearch/large:0"), ("<=", 2)),
     ("Patient history: 1,000,000 / 1,000 history rows",
@@ -73,7 +80,7 @@ FIGURES = [
 
 
 def load(folder):
-    """name -> list of {"ms": time, "aggregate": name or None}."""
+    """name -> list of {"ms": time, "aggregate": name or None, "counters": {}}."""
     runs = {}
     for file in sorted(os.listdir(folder)):
         if not file.endswith(".json"):
@@ -91,7 +98,8 @@ def load(folder):
             name = b.get("run_name", b["name"])
             runs.setdefault(name, []).append(
                 {"ms": ms, "aggregate": b.get("aggregate_name")
-                 if b.get("run_type") == "aggregate" else None})
+                 if b.get("run_type") == "aggregate" else None,
+                 "counters": {k: v for k, v in b.items() if isinstance(v, (int, float))}})
     return runs
 
 
@@ -131,8 +139,21 @@ def show_target(target):
     return "" if target is None else "%s %g" % (target[0].replace("<=", "≤"), target[1])
 
 
+def counted(runs, key, name):
+    """A counter of the benchmark `key` names; None when it did not run."""
+    for run, entries in runs.items():
+        if run == key or run.startswith(key + "/"):
+            for e in entries:
+                if e["aggregate"] is None and name in e["counters"]:
+                    return e["counters"][name]
+    return None
+
+
 def row(runs, measure, target):
-    if measure[0] == "time":
+    if measure[0] == "counter":
+        value = counted(runs, measure[1], measure[2])
+        text = None if value is None else "%.2f ×" % value
+    elif measure[0] == "time":
         value = first(runs, measure[1])
         text = None if value is None else show_time(value)
     else:
