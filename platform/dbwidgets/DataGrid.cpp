@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <array>
 #include <cmath>
@@ -244,7 +245,13 @@ void DataGrid::datasetRowChanged(int row)
         if (index.isValid()) {
             selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
                                                          | QItemSelectionModel::Rows);
-            scrollTo(index);
+            // The first cell is in sight while the grid shows its start:
+            // asking the view to bring it there would only lay the rows
+            // out ahead of time.
+            const bool atStart = verticalScrollBar()->value() == 0
+                                 && horizontalScrollBar()->value() == 0;
+            if (!(atStart && index.row() == 0 && index.column() == 0))
+                scrollTo(index);
         }
     }
     m_syncing = false;

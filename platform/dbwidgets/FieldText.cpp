@@ -49,6 +49,116 @@ QString formatNumber(double value, const QString &format)
     return locale.toString(value, 'f', decimals);
 }
 
+// A date format made only of day, month and year numbers and separators
+// ("dd/MM/yyyy", "M/d/yyyy", "yyyy-MM-dd"), split into its fields once: a
+// list of dates (a grid's column, the widths measured from it) is written
+// without running the locale's general pattern reader for every date. Any
+// other format (names of days or months, quoted text) goes to the locale.
+class NumericDateFormat
+{
+public:
+    // The date as the locale writes it with `format`; false when this
+    // format, this date or the locale's digits are not the plain case.
+    bool write(const QString &format, QDate date, QString *out)
+    {
+        if (format != m_format) {
+            m_format = format;
+            m_usable = split(format);
+        }
+        const int year = date.year();
+        if (!m_usable || !date.isValid() || year < 1000 || year > 9999)
+            return false;
+        if (QLocale().zeroDigit() != QLatin1String("0"))
+            return false;
+        QString text;
+        text.reserve(format.size() + 2);
+        for (const Field &f : m_fields) {
+            switch (f.kind) {
+            case Field::Separator:
+                text += f.text;
+                break;
+            case Field::Day:
+                appendNumber(&text, date.day(), f.width);
+                break;
+            case Field::Month:
+                appendNumber(&text, date.month(), f.width);
+                break;
+            case Field::Year:
+                appendNumber(&text, f.width == 2 ? year % 100 : year, f.width);
+                break;
+            }
+        }
+        *out = text;
+        return true;
+    }
+
+private:
+    struct Field
+    {
+        enum Kind { Separator, Day, Month, Year } kind;
+        int width; // at least this many digits (1, 2 or 4)
+        QString text;
+    };
+
+    static void appendNumber(QString *text, int n, int width)
+    {
+        char digits[8];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        for (int i = count; i < width; ++i)
+            *text += QLatin1Char('0');
+        while (count > 0)
+            *text += QLatin1Char(digits[--count]);
+    }
+
+    bool split(const QString &format)
+    {
+        m_fields.clear();
+        for (int i = 0; i < format.size();) {
+            const QChar c = format.at(i);
+            if (!c.isLetter()) {
+                if (c == QLatin1Char('\'') || c.unicode() > 0x7f)
+                    return false;
+                if (m_fields.isEmpty() || m_fields.last().kind != Field::Separator)
+                    m_fields.append({Field::Separator, 0, QString()});
+                m_fields.last().text += c;
+                ++i;
+                continue;
+            }
+            int run = 1;
+            while (i + run < format.size() && format.at(i + run) == c)
+                ++run;
+            i += run;
+            if (c == QLatin1Char('d') && run <= 2)
+                m_fields.append({Field::Day, run, QString()});
+            else if (c == QLatin1Char('M') && run <= 2)
+                m_fields.append({Field::Month, run, QString()});
+            else if (c == QLatin1Char('y') && (run == 2 || run == 4))
+                m_fields.append({Field::Year, run, QString()});
+            else
+                return false;
+        }
+        return true;
+    }
+
+    QString m_format;
+    bool m_usable = false;
+    QList<Field> m_fields;
+};
+
+QString dateText(QDate date)
+{
+    thread_local NumericDateFormat numeric;
+    const QString format = dateFormat();
+    QString text;
+    if (numeric.write(format, date, &text))
+        return text;
+    return QLocale().toString(date, format);
+}
+
 } // namespace
 
 QString dateFormat()
@@ -65,11 +175,11 @@ QString display(const QVariant &value, const QString &format)
         return QString();
     const int id = value.typeId();
     if (id == QMetaType::QDate)
-        return QLocale().toString(value.toDate(), dateFormat());
+        return dateText(value.toDate());
     if (id == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return QLocale().toString(dt.date(), dateFormat());
+            return dateText(dt.date());
         return QLocale().toString(dt, dateFormat() + QLatin1Char(' ')
                                           + QLocale().timeFormat(QLocale::ShortFormat));
     }

@@ -1,5 +1,7 @@
 #include "dbwidgets/FieldText.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QMetaType>
 
@@ -45,5 +47,40 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{QLocale::English, "12,5", NAN},
                       NumberCase{QLocale::C, "1.234,50", NAN},
                       NumberCase{QLocale::C, "abc", NAN}));
+
+} // namespace
+
+namespace {
+
+// Dates read the same whichever way they are written: for every locale the
+// program may run in, and for formats with names, quoted text or other
+// digits, the text is the locale's own writing of the date format.
+TEST(FieldTextDates, WrittenAsTheLocaleWritesTheDateFormat)
+{
+    const QList<QLocale> locales{
+        QLocale(QLocale::Italian, QLocale::Italy),     QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::Spanish, QLocale::Spain),     QLocale(QLocale::Dutch, QLocale::Netherlands),
+        QLocale(QLocale::German, QLocale::Germany),    QLocale(QLocale::Hungarian, QLocale::Hungary),
+        QLocale(QLocale::Bulgarian, QLocale::Bulgaria), QLocale(QLocale::Chinese, QLocale::China),
+        QLocale(QLocale::Arabic, QLocale::Egypt),      QLocale(QLocale::Persian, QLocale::Iran),
+        QLocale::c()};
+    const QList<QDate> dates{QDate(2026, 12, 13), QDate(1935, 1, 5),  QDate(2000, 2, 29),
+                             QDate(1000, 10, 1),  QDate(9999, 12, 31), QDate(999, 3, 4),
+                             QDate(10000, 1, 1),  QDate(-44, 3, 15)};
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        const QString format = FieldText::dateFormat();
+        for (const QDate &d : dates) {
+            const QString expected = QLocale().toString(d, format);
+            EXPECT_EQ(FieldText::display(d), expected) << qPrintable(locale.name()) << " "
+                                                       << qPrintable(format);
+            EXPECT_EQ(FieldText::display(QDateTime(d, QTime(0, 0))), expected)
+                << qPrintable(locale.name());
+        }
+        EXPECT_EQ(FieldText::display(QDate()), QLocale().toString(QDate(), format));
+    }
+    QLocale::setDefault(QLocale::c());
+}
 
 } // namespace
