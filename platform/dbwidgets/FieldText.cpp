@@ -49,29 +49,27 @@ QString formatNumber(double value, const QString &format)
     return locale.toString(value, 'f', decimals);
 }
 
-// A date format made only of day, month and year numbers and separators
-// ("dd/MM/yyyy", "M/d/yyyy", "yyyy-MM-dd"), split into its fields once: a
+// The date format of the current locale, split into its fields once: a
 // list of dates (a grid's column, the widths measured from it) is written
-// without running the locale's general pattern reader for every date. Any
-// other format (names of days or months, quoted text) goes to the locale.
-class NumericDateFormat
+// without running the locale's general pattern reader for every date.
+// Formats with other fields (names of days, full month names, quoted text)
+// and locales with digits other than 0-9 are left to the locale.
+class DateWriter
 {
 public:
-    // The date as the locale writes it with `format`; false when this
-    // format, this date or the locale's digits are not the plain case.
-    bool write(const QString &format, QDate date, QString *out)
+    bool write(QDate date, QString *out)
     {
-        if (format != m_format) {
-            m_format = format;
-            m_usable = split(format);
+        const QLocale locale;
+        if (!m_ready || locale != m_locale) {
+            m_locale = locale;
+            m_usable = split(dateFormat()) && locale.zeroDigit() == QLatin1String("0");
+            m_ready = true;
         }
         const int year = date.year();
         if (!m_usable || !date.isValid() || year < 1000 || year > 9999)
             return false;
-        if (QLocale().zeroDigit() != QLatin1String("0"))
-            return false;
         QString text;
-        text.reserve(format.size() + 2);
+        text.reserve(16);
         for (const Field &f : m_fields) {
             switch (f.kind) {
             case Field::Separator:
@@ -82,6 +80,9 @@ public:
                 break;
             case Field::Month:
                 appendNumber(&text, date.month(), f.width);
+                break;
+            case Field::MonthName:
+                text += m_shortMonths.at(date.month() - 1);
                 break;
             case Field::Year:
                 appendNumber(&text, f.width == 2 ? year % 100 : year, f.width);
@@ -95,8 +96,8 @@ public:
 private:
     struct Field
     {
-        enum Kind { Separator, Day, Month, Year } kind;
-        int width; // at least this many digits (1, 2 or 4)
+        enum Kind { Separator, Day, Month, MonthName, Year } kind;
+        int width; // the letters in the format (the least digits for a number)
         QString text;
     };
 
@@ -117,10 +118,11 @@ private:
     bool split(const QString &format)
     {
         m_fields.clear();
+        m_shortMonths.clear();
         for (int i = 0; i < format.size();) {
             const QChar c = format.at(i);
             if (!c.isLetter()) {
-                if (c == QLatin1Char('\'') || c.unicode() > 0x7f)
+                if (c == QLatin1Char('\''))
                     return false;
                 if (m_fields.isEmpty() || m_fields.last().kind != Field::Separator)
                     m_fields.append({Field::Separator, 0, QString()});
@@ -134,29 +136,32 @@ private:
             i += run;
             if (c == QLatin1Char('d') && run <= 2)
                 m_fields.append({Field::Day, run, QString()});
-            else if (c == QLatin1Char('M') && run <= 2)
-                m_fields.append({Field::Month, run, QString()});
+            else if (c == QLatin1Char('M') && run <= 3)
+                m_fields.append({run <= 2 ? Field::Month : Field::MonthName, run, QString()});
             else if (c == QLatin1Char('y') && (run == 2 || run == 4))
                 m_fields.append({Field::Year, run, QString()});
             else
                 return false;
         }
+        for (int m = 1; m <= 12; ++m)
+            m_shortMonths << m_locale.monthName(m, QLocale::ShortFormat);
         return true;
     }
 
-    QString m_format;
+    QLocale m_locale;
+    bool m_ready = false;
     bool m_usable = false;
     QList<Field> m_fields;
+    QStringList m_shortMonths;
 };
 
 QString dateText(QDate date)
 {
-    thread_local NumericDateFormat numeric;
-    const QString format = dateFormat();
+    thread_local DateWriter writer;
     QString text;
-    if (numeric.write(format, date, &text))
+    if (writer.write(date, &text))
         return text;
-    return QLocale().toString(date, format);
+    return QLocale().toString(date, dateFormat());
 }
 
 } // namespace

@@ -52,22 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Dates read the same whichever way they are written: for every locale the
-// program may run in, and for formats with names, quoted text or other
-// digits, the text is the locale's own writing of the date format.
+// A date reads as the locale writes it in the date format, in every locale
+// (formats with day and month names, quoted text, digits other than 0-9),
+// and after the locale changes.
 TEST(FieldTextDates, WrittenAsTheLocaleWritesTheDateFormat)
 {
-    const QList<QLocale> locales{
-        QLocale(QLocale::Italian, QLocale::Italy),     QLocale(QLocale::English, QLocale::UnitedStates),
-        QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::French, QLocale::France),
-        QLocale(QLocale::Spanish, QLocale::Spain),     QLocale(QLocale::Dutch, QLocale::Netherlands),
-        QLocale(QLocale::German, QLocale::Germany),    QLocale(QLocale::Hungarian, QLocale::Hungary),
-        QLocale(QLocale::Bulgarian, QLocale::Bulgaria), QLocale(QLocale::Chinese, QLocale::China),
-        QLocale(QLocale::Arabic, QLocale::Egypt),      QLocale(QLocale::Persian, QLocale::Iran),
-        QLocale::c()};
+    // Every locale Qt knows, the system's and C among them.
+    QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                      QLocale::AnyTerritory);
+    locales << QLocale::system() << QLocale::c();
     const QList<QDate> dates{QDate(2026, 12, 13), QDate(1935, 1, 5),  QDate(2000, 2, 29),
                              QDate(1000, 10, 1),  QDate(9999, 12, 31), QDate(999, 3, 4),
-                             QDate(10000, 1, 1),  QDate(-44, 3, 15)};
+                             QDate(10000, 1, 1),  QDate(-44, 3, 15), QDate(2024, 9, 30),
+                             QDate(2023, 5, 7)};
     for (const QLocale &locale : locales) {
         QLocale::setDefault(locale);
         const QString format = FieldText::dateFormat();
