@@ -4,6 +4,7 @@
 #include "dbwidgets/DatasetModel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +69,39 @@ TEST_F(DataGridTest, CurrentRowIsTheSameInGridAndDatasetBothWays)
     d->close();
     d->open();
     EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+// In a grid that shows only a few rows, the current row is brought into
+// sight wherever it is: back at the first row, and when the rows come again
+// from the start.
+TEST_F(DataGridTest, TheCurrentRowIsAlwaysInSight)
+{
+    auto d = patients();
+    DataGrid grid;
+    grid.setDataset(d.get());
+    d->open();
+    ASSERT_GT(d->rowCount(), 6);
+    grid.resize(300, grid.horizontalHeader()->height() + 3 * 16 + 6);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto inSight = [&grid](int row) {
+        const QRect r = grid.visualRect(grid.model()->index(row, 0));
+        return grid.viewport()->rect().contains(r);
+    };
+    EXPECT_TRUE(inSight(0));
+
+    const int last = d->rowCount() - 1;
+    d->setCurrentRow(last);
+    EXPECT_TRUE(inSight(last));
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+    d->setCurrentRow(0);
+    EXPECT_TRUE(inSight(0));
+    d->setCurrentRow(last);
+
+    d->close();
+    d->open();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_TRUE(inSight(0));
 }
 
 TEST_F(DataGridTest, WidthsComeFromThePresentation)
