@@ -69,11 +69,7 @@ void presentFromRow(Presentation &p, const SharedQueryRow &row)
     }
     // Each ordering sorts both ways on its expression; the column searches
     // on itself.
-    const QString orderings = QString::fromUtf8(row.orderings);
-    const QString items = orderings.contains(QLatin1Char('|'))
-                              ? orderings
-                              : words(row.orderings).join(QLatin1Char('|'));
-    for (const auto &[column, expression] : pairs(items)) {
+    for (const auto &[column, expression] : pairs(words(row.orderings).join(QLatin1Char('|')))) {
         p.orderingItems.append({column, expression, expression + QLatin1String(" DESC")});
         p.orderingLinks.insert(column, int(p.orderingItems.size()));
         p.searchingLinks.insert(column, column);

@@ -69,8 +69,8 @@ struct SharedQueryRow
     const char *centered = "";
     const char *booleans = ""; // "ATTIVO=1/0": true and false values
 
-    // Orderings: a column, or column=expression when the statement's own
-    // alias must qualify it; the initial item (1-based, 0 none).
+    // Orderings, apart by spaces: a column, or column=expression when the
+    // statement's own alias must qualify it; the initial item (1-based, 0 none).
     const char *orderings = "";
     int initialOrdering = 0;
 

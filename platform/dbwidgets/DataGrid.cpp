@@ -8,7 +8,6 @@
 #include "ui/MessageService.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,11 +28,11 @@ QVariantList rowValues(const Dataset &d, int row)
     return out;
 }
 
-// The width of a text as the sum of its characters' advances, each looked
-// up once. For text in the Latin alphabets this is the width it is drawn
-// with (at most a pixel or two wider, where a pair of letters is kerned),
-// found without shaping the text; `exact` tells when the text holds other
-// characters, whose joined forms only shaping knows.
+// The width a text is drawn with. For text in the Latin alphabets it is the
+// sum of its characters' advances, each looked up once (at most a pixel or
+// two wider where a pair of letters is kerned), found without shaping the
+// text; a text with other characters, whose joined forms only shaping
+// knows, is shaped.
 class AdvanceSum
 {
 public:
@@ -43,35 +42,24 @@ public:
         m_latin.fill(-1);
     }
 
-    int width(const QString &text, bool *exact)
+    int width(const QString &text)
     {
         qreal w = 0;
-        *exact = true;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            if (u < m_latin.size()) {
-                qreal &a = m_latin[u];
-                if (a < 0)
-                    a = m_metrics.horizontalAdvance(c);
-                w += a;
-                continue;
-            }
-            *exact = false;
-            auto it = m_other.constFind(u);
-            if (it == m_other.constEnd())
-                it = m_other.insert(u, m_metrics.horizontalAdvance(c));
-            w += it.value();
+            if (u >= m_latin.size())
+                return int(std::ceil(m_metrics.horizontalAdvance(text)));
+            qreal &a = m_latin[u];
+            if (a < 0)
+                a = m_metrics.horizontalAdvance(c);
+            w += a;
         }
         return int(std::ceil(w));
     }
 
-    // The width a text is drawn with.
-    int shaped(const QString &text) const { return int(std::ceil(m_metrics.horizontalAdvance(text))); }
-
 private:
     const QFontMetricsF m_metrics;
     std::array<qreal, 256> m_latin;
-    QHash<char16_t, qreal> m_other;
 };
 
 // The grid's title row. The view asks for its size hint each time the
@@ -185,12 +173,7 @@ void DataGrid::applyWidths()
             continue;
         }
         // Room for the bold title and the sort arrow beside it.
-        const QString title = m_model->title(s);
-        bool exact = true;
-        int titleWidth = titles.width(title, &exact);
-        if (!exact)
-            titleWidth = titles.shaped(title);
-        int fit = titleWidth * 11 / 10 + 28;
+        int fit = titles.width(m_model->title(s)) * 11 / 10 + 28;
         // The texts are the grid's own (a check-box column shows none), made
         // without asking the model for each cell.
         const int column = m_model->datasetColumn(s);
@@ -198,10 +181,7 @@ void DataGrid::applyWidths()
         const int rows = p.booleanColumn(name) ? 0 : sampled;
         for (int r = 0; r < rows && fit < widest; ++r) {
             const QString text = FieldText::display(d->value(r, column), format);
-            int textWidth = cells.width(text, &exact);
-            if (!exact)
-                textWidth = cells.shaped(text);
-            fit = qMax(fit, textWidth + padding);
+            fit = qMax(fit, cells.width(text) + padding);
         }
         setColumnWidth(s, qBound(64, fit, widest));
     }
