@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace bench {
 
@@ -128,5 +131,40 @@ int runBenchmarks(int argc, char **argv, const char *name,
     MessageService::install(nullptr);
     return 0;
 }
+
+// The console report (a table when it goes to a file), keeping the median
+// of every benchmark by "function/args" for the ratios a program prints at
+// the end.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    MedianReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_medians[QString::fromStdString(r.run_name.function_name + "/"
+                                                 + r.run_name.args)] = r.GetAdjustedRealTime();
+        }
+    }
+
+    double median(const QString &benchmark) const { return m_medians.value(benchmark); }
+
+    // One line: x over y against the target, when both were measured.
+    static void printRatio(const char *what, double x, double y, double target)
+    {
+        if (x > 0 && y > 0)
+            std::printf("%-40s %8.2f ms / %8.2f ms = %.2f (target %.1f: %s)\n", what, x, y,
+                        x / y, target, x <= target * y ? "met" : "NOT met");
+    }
+
+private:
+    QMap<QString, double> m_medians;
+};
 
 } // namespace bench

@@ -509,16 +509,12 @@ BENCHMARK(BM_DeletePatientWith5000Rows)
     ->DisplayAggregatesOnly(true);
 
 // The console report, then the ratios against their targets.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public bench::MedianReporter
 {
 public:
-    RatioReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
-    {
-    }
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        MedianReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             if (r.run_name.function_name == "BM_SurnamePrefixPaired") {
                 for (const char *c : {"search_ms", "bare_ms"}) {
@@ -527,40 +523,22 @@ public:
                         m_paired[QLatin1String(c)] = it->second.value;
                 }
             }
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                m_medians[QString::fromStdString(r.run_name.function_name + "/" + r.run_name.args)]
-                    = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        const auto ratio
-            = [this](const char *what, const QString &a, const QString &b, double target) {
-                  const double x = m_medians.value(a), y = m_medians.value(b);
-                  if (x > 0 && y > 0)
-                      std::printf("%-40s %8.2f ms / %8.2f ms = %.2f (target %.1f: %s)\n",
-                                  what,
-                                  x,
-                                  y,
-                                  x / y,
-                                  target,
-                                  x <= target * y ? "met" : "NOT met");
-              };
+        MedianReporter::Finalize();
+        const auto ratio = [this](const char *what, const char *a, const char *b, double target) {
+            printRatio(what, median(QLatin1String(a)), median(QLatin1String(b)), target);
+        };
         ratio("search vs bare fetch (large)",
               "BM_SurnamePrefixSearch/large:1",
               "BM_SurnamePrefixBareFetch/large:1",
               1.5);
-        const double ps = m_paired.value(QStringLiteral("search_ms")),
-                     pb = m_paired.value(QStringLiteral("bare_ms"));
-        if (ps > 0 && pb > 0)
-            std::printf("%-40s %8.2f ms / %8.2f ms = %.2f (target %.1f: %s)\n",
-                        "search vs bare fetch, paired (large)",
-                        ps,
-                        pb,
-                        ps / pb,
-                        1.5,
-                        ps <= 1.5 * pb ? "met" : "NOT met");
+        printRatio("search vs bare fetch, paired (large)",
+                   m_paired.value(QStringLiteral("search_ms")),
+                   m_paired.value(QStringLiteral("bare_ms")),
+                   1.5);
         ratio("data layer vs bare bound fetch (large)",
               "BM_SurnamePrefixDataset/large:1",
               "BM_SurnamePrefixBareBound/large:1",
@@ -576,7 +554,6 @@ public:
     }
 
 private:
-    QMap<QString, double> m_medians;
     QMap<QString, double> m_paired;
 };
 

@@ -289,32 +289,18 @@ void BM_FirstRowPainted(benchmark::State &state)
 BENCHMARK(BM_FirstRowPainted)->Apply(searchRuns);
 
 // The console report, then the dialog's median over the bare fetch's.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public bench::MedianReporter
 {
 public:
-    RatioReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                m_medians[QString::fromStdString(r.run_name.function_name + "/"
-                                                 + r.run_name.args)] = r.GetAdjustedRealTime();
-        }
-    }
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        MedianReporter::Finalize();
         for (int which : {0, 1}) {
             const QString suffix = QStringLiteral("/patients:%1").arg(which);
-            const double list = m_medians.value(QStringLiteral("BM_DialogOpenList") + suffix);
-            const double bare = m_medians.value(QStringLiteral("BM_BareFetch") + suffix);
+            const double list = median(QStringLiteral("BM_DialogOpenList") + suffix);
+            const double bare = median(QStringLiteral("BM_BareFetch") + suffix);
             const double kept =
-                m_medians.value(QStringLiteral("BM_BareFetchKeepRows") + suffix);
+                median(QStringLiteral("BM_BareFetchKeepRows") + suffix);
             if (list <= 0 || bare <= 0)
                 continue;
             std::printf("%-9s list %7.1f ms, bare %7.1f ms: %.2f times (target 1.50: %s)",
@@ -325,9 +311,6 @@ public:
             std::printf("\n");
         }
     }
-
-private:
-    QMap<QString, double> m_medians;
 };
 
 // Shows the dialog filled with the towns and saves a picture of it.
